@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "text_attribute.h"
+
+// The seam between the console layer and a real screen. Each call mirrors
+// one Windows console call, so a Windows device fits behind it unchanged;
+// the terminal device and the in-memory test screen stand in for it on
+// Linux. Positions are 0-based screen coordinates.
+
+struct Cell {
+  std::uint8_t byte;  // shown as its code page 437 glyph
+  TextAttribute attribute;
+};
+
+// GetConsoleScreenBufferInfo and GetLargestConsoleWindowSize.
+struct ScreenState {
+  int width;
+  int height;
+  int cursorColumn;
+  int cursorRow;
+  TextAttribute attribute;
+  int largestHeight;
+};
+
+enum KeyModifier : std::uint8_t {
+  kShiftHeld = 1,
+  kCtrlHeld = 2,
+  kAltHeld = 4,
+};
+
+// One event of ReadConsoleInputA. virtualKey uses the Windows virtual-key
+// codes (VK_F1 = 0x70, VK_UP = 0x26, ...); character is 0 when the key
+// carries none.
+struct InputEvent {
+  bool isKey;
+  bool keyDown;
+  std::uint16_t virtualKey;
+  std::uint8_t character;
+  std::uint8_t modifiers;  // KeyModifier bits
+};
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  // False when there is no screen to read (no console).
+  virtual bool ReadScreenState(ScreenState& state) = 0;
+  // False when the position cannot be read.
+  virtual bool ReadCursor(int& column, int& row) = 0;
+  // WriteConsoleOutputA: count cells into one row, cursor not moved.
+  virtual void WriteCells(int column, int row, const Cell* cells, int count) = 0;
+  // ScrollConsoleScreenBufferA: the rectangle moves up one row, clipped to
+  // itself; its bottom row is filled with the fill cell.
+  virtual void ScrollUp(int left, int top, int right, int bottom, Cell fill) = 0;
+  // SetConsoleCursorPosition.
+  virtual void SetCursor(int column, int row) = 0;
+  // GetConsoleMode + SetConsoleMode(0): save the input mode, go raw.
+  virtual bool EnterRawInput() = 0;
+  // SetConsoleMode(saved): put the saved input mode back.
+  virtual bool LeaveRawInput() = 0;
+  // ReadConsoleInputA: wait for and remove one event.
+  virtual bool TakeInputEvent(InputEvent& event) = 0;
+  // Beep.
+  virtual void Tone(int frequency, int milliseconds) = 0;
+  // CloseHandle on both connections.
+  virtual void Close() = 0;
+};

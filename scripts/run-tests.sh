@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds the project twice, plain and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole test suite in both.
+set -eu
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+run() {
+  dir=$1
+  shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run build
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run build-san -DTARQUIL_SANITIZE=ON
