@@ -1,0 +1,243 @@
+#include "console/console.h"
+
+#include <cstdint>
+
+#include "console/key_table.h"
+
+namespace {
+
+// The layer's state, one per process. Edges are 0-based screen
+// coordinates, inclusive; sizes and edges are 8 bits wide, like the
+// geometry the layer reports.
+struct ConsoleState {
+  std::uint8_t windowLeft;
+  std::uint8_t windowTop;
+  std::uint8_t windowRight;
+  std::uint8_t windowBottom;
+  TextAttribute currentAttribute;
+  TextAttribute normalAttribute;
+  std::uint8_t screenMode;
+  std::uint8_t screenHeight;
+  std::uint8_t screenWidth;
+  int pendingKey;
+  ConsoleDevice* device;  // null: no console
+};
+
+ConsoleState g_console = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
+
+constexpr int kPieceSize = 80;  // bytes handed to the writer at once
+constexpr int kRunSize = 80;    // cells sent to the screen at once
+
+std::uint8_t CapAt255(int value) {
+  if (value < 0) return 0;
+  return static_cast<std::uint8_t>(value > 255 ? 255 : value);
+}
+
+// A size class of the largest screen the console can show; kept for the
+// screen report only.
+std::uint8_t ScreenModeFor(int largestHeight, int width) {
+  if (width == 0 || largestHeight == 0) return 0;
+  if (largestHeight <= 25) return 1;
+  if (largestHeight <= 50) return 2;
+  return 3;
+}
+
+void ReadCursorOrOrigin(int& x, int& y) {
+  if (!g_console.device->ReadCursor(x, y)) {
+    x = 0;
+    y = 0;
+  }
+}
+
+// Glyphs collected for one row, ending just before column x.
+class CellRun {
+ public:
+  void Add(std::uint8_t byte) { cells_[count_++] = Cell{byte, g_console.currentAttribute}; }
+  bool Full() const { return count_ == kRunSize; }
+  void Flush(int x, int y) {
+    if (count_ == 0) return;
+    g_console.device->WriteCells(x - count_, y, cells_, count_);
+    count_ = 0;
+  }
+
+ private:
+  Cell cells_[kRunSize];
+  int count_ = 0;
+};
+
+// Writes one piece at the cursor: glyphs into cells, bytes 7, 8, 10 and 13
+// as controls, wrapping at the window's right edge and scrolling at its
+// bottom. The cursor moves once, at the end.
+void WritePiece(const std::uint8_t* bytes, int length) {
+  ConsoleState& c = g_console;
+  int x;
+  int y;
+  ReadCursorOrOrigin(x, y);
+  CellRun run;
+  for (int i = 0; i < length; ++i) {
+    const std::uint8_t b = bytes[i];
+    switch (b) {
+      case 7:
+        run.Flush(x, y);
+        c.device->Tone(3000, 100);
+        break;
+      case 8:
+        run.Flush(x, y);
+        if (x > c.windowLeft) --x;
+        break;
+      case 10:
+        run.Flush(x, y);
+        ++y;
+        break;
+      case 13:
+        run.Flush(x, y);
+        x = c.windowLeft;
+        break;
+      default:
+        run.Add(b);
+        ++x;
+        break;
+    }
+    if (run.Full()) run.Flush(x, y);
+    if (x > c.windowRight) {
+      run.Flush(x, y);
+      x = c.windowLeft;
+      ++y;
+    }
+    if (y > c.windowBottom) {
+      run.Flush(x, y);
+      c.device->ScrollUp(c.windowLeft, c.windowTop, c.windowRight, c.windowBottom,
+                         Cell{' ', c.currentAttribute});
+      --y;
+    }
+  }
+  run.Flush(x, y);
+  c.device->SetCursor(x, y);
+}
+
+// Hands formatted bytes to the writer in pieces of at most 80.
+class PieceWriter {
+ public:
+  void Put(std::uint8_t byte) {
+    piece_[length_++] = byte;
+    ++produced_;
+    if (length_ == kPieceSize) Drain();
+  }
+  void Drain() {
+    if (length_ > 0 && g_console.device != nullptr) WritePiece(piece_, length_);
+    length_ = 0;
+  }
+  int produced() const { return produced_; }
+
+ private:
+  std::uint8_t piece_[kPieceSize];
+  int length_ = 0;
+  int produced_ = 0;
+};
+
+}  // namespace
+
+void StartConsoleOn(ConsoleDevice* device) {
+  g_console = ConsoleState{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
+  ScreenState screen{};
+  if (device != nullptr && device->ReadScreenState(screen)) {
+    g_console.device = device;
+    g_console.currentAttribute = screen.attribute;
+    g_console.normalAttribute = screen.attribute;
+    g_console.screenWidth = CapAt255(screen.width);
+    g_console.screenHeight = CapAt255(screen.height);
+    g_console.screenMode = ScreenModeFor(screen.largestHeight, screen.width);
+  } else if (device != nullptr) {
+    device->Close();
+  }
+  // 8-bit arithmetic, as the geometry is: no screen gives edges of 255.
+  g_console.windowRight = static_cast<std::uint8_t>(g_console.screenWidth - 1);
+  g_console.windowBottom = static_cast<std::uint8_t>(g_console.screenHeight - 1);
+}
+
+void CloseConsole() {
+  if (g_console.device != nullptr) g_console.device->Close();
+  g_console.device = nullptr;
+}
+
+void SetForeground(int value) {
+  g_console.currentAttribute =
+      static_cast<TextAttribute>((g_console.currentAttribute & 0x70) | (value & 0x8F));
+}
+
+int ConsoleWriteTexts(const char* format, const char* const* texts, std::size_t count) {
+  PieceWriter writer;
+  std::size_t next = 0;
+  for (const char* f = format; *f != '\0'; ++f) {
+    if (f[0] == '%' && f[1] == 's') {
+      const char* text = next < count ? texts[next] : nullptr;
+      ++next;
+      for (; text != nullptr && *text != '\0'; ++text) writer.Put(static_cast<std::uint8_t>(*text));
+      ++f;
+    } else if (f[0] == '%' && f[1] == '%') {
+      writer.Put('%');
+      ++f;
+    } else {
+      writer.Put(static_cast<std::uint8_t>(*f));
+    }
+  }
+  writer.Drain();
+  return writer.produced();
+}
+
+int ReadConsoleKey() {
+  ConsoleState& c = g_console;
+  if (c.pendingKey != -1) {
+    const int key = c.pendingKey;
+    c.pendingKey = -1;
+    return key;
+  }
+  if (c.device == nullptr || !c.device->EnterRawInput()) return -1;
+  int result = -1;
+  InputEvent event{};
+  while (c.device->TakeInputEvent(event)) {
+    if (!event.isKey || !event.keyDown) continue;
+    if (event.character != 0) {
+      result = event.character;
+      break;
+    }
+    const KeyCode key = LookUpKey(event.virtualKey, event.modifiers);
+    if (key.kind == KeyCode::kSkip) continue;
+    if (key.kind == KeyCode::kSingle) {
+      result = key.code;
+    } else {
+      result = 0;
+      c.pendingKey = key.code;
+    }
+    break;
+  }
+  if (!c.device->LeaveRawInput()) return -1;
+  return result;
+}
+
+void QueryScreen(ScreenInfo& info) {
+  const ConsoleState& c = g_console;
+  info.WindowLeft = static_cast<std::uint8_t>(c.windowLeft + 1);
+  info.WindowTop = static_cast<std::uint8_t>(c.windowTop + 1);
+  info.WindowRight = static_cast<std::uint8_t>(c.windowRight + 1);
+  info.WindowBottom = static_cast<std::uint8_t>(c.windowBottom + 1);
+  info.Attribute = c.currentAttribute;
+  info.NormalAttribute = c.normalAttribute;
+  info.ScreenMode = c.screenMode;
+  info.ScreenHeight = c.screenHeight;
+  info.ScreenWidth = c.screenWidth;
+  int x = 0;
+  int y = 0;
+  if (c.device != nullptr) ReadCursorOrOrigin(x, y);
+  info.CursorColumn = static_cast<std::uint8_t>(x - c.windowLeft + 1);
+  info.CursorRow = static_cast<std::uint8_t>(y - c.windowTop + 1);
+}
+
+void PlaceCursor(int column, int row) {
+  const ConsoleState& c = g_console;
+  const int x = c.windowLeft + column - 1;
+  const int y = c.windowTop + row - 1;
+  if (c.device == nullptr) return;
+  if (y < c.windowTop || y > c.windowBottom || x < c.windowLeft || x > c.windowRight) return;
+  c.device->SetCursor(x, y);
+}
