@@ -1,0 +1,413 @@
+#include "console/terminal_device.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/cp437.h"
+
+namespace {
+
+// The start-up attribute, shown in the terminal's default colours.
+constexpr TextAttribute kNormalAttribute = 7;
+constexpr int kDefaultColumns = 80;
+constexpr int kDefaultRows = 25;
+constexpr int kLargestSide = 255;
+// How often a wait for a key looks for a signal that should end it.
+constexpr int kSignalCheckMilliseconds = 100;
+
+// The largest output of one call fits: a cursor move, then per cell a
+// colour change and a glyph, then the reset.
+constexpr std::size_t kCursorMoveBytes = 10;  // ESC [ 255 ; 255 H
+constexpr std::size_t kColourBytes = 9;       // ESC [ 97 ; 107 m
+constexpr std::size_t kResetBytes = 4;        // ESC [ 0 m
+
+// Palette number to ANSI number: the palette has blue where ANSI has red.
+constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const char kReset[] = "\x1b[0m";
+const char kCursorQuery[] = "\x1b[6n";
+
+sigset_t TerminatingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+// Holds the terminating signals off for its lifetime; one that arrives
+// meanwhile is delivered when it ends.
+class SignalHold {
+ public:
+  SignalHold() {
+    const sigset_t set = TerminatingSignals();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// One key at a time, unprocessed: no line editing, echo, signal keys, flow
+// control or input translation. Output processing stays as the user has it.
+termios RawModeOf(termios mode) {
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                         INPCK | PARMRK);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+// Held off in the raw-input section, these end a wait for a key.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+// A signal held off by the device only (not by the user's own mask) that
+// has arrived.
+bool Awaits(const sigset_t& pending, const sigset_t& userMask, int signal) {
+  return sigismember(&pending, signal) == 1 && sigismember(&userMask, signal) != 1;
+}
+
+int CappedSide(int side) { return side > kLargestSide ? kLargestSide : side; }
+
+int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+}  // namespace
+
+TerminalDevice::~TerminalDevice() { Close(); }
+
+void TerminalDevice::Attach(int fd) {
+  Close();
+  fd_ = fd;
+  input_ = TerminalInput();
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    terminalColumns_ = size.ws_col;
+    terminalRows_ = size.ws_row;
+  } else {
+    terminalColumns_ = kDefaultColumns;
+    terminalRows_ = kDefaultRows;
+  }
+  width_ = CappedSide(terminalColumns_);
+  height_ = CappedSide(terminalRows_);
+  terminalCursorKnown_ = false;
+  QueryCursor();
+}
+
+// Asks the terminal for its cursor in raw mode, so the answer is neither
+// echoed nor held for a line end, and waits a bounded time for it.
+void TerminalDevice::QueryCursor() {
+  cursorColumn_ = 0;
+  cursorRow_ = height_ - 1;
+  SignalHold hold;
+  termios user{};
+  if (tcgetattr(fd_, &user) != 0) return;
+  const termios raw = RawModeOf(user);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) return;
+  outputLength_ = 0;
+  Put(kCursorQuery, sizeof kCursorQuery - 1);
+  Send();
+  const auto start = std::chrono::steady_clock::now();
+  int row = 0;
+  int column = 0;
+  bool answered = false;
+  for (;;) {
+    answered = input_.TakeCursorReport(row, column);
+    const long long left = kCursorQueryMilliseconds - MillisecondsSince(start);
+    if (answered || left <= 0 || input_.Room() == 0) break;
+    if (ReadInput(static_cast<int>(left)) == ReadResult::kEnd) break;
+  }
+  tcsetattr(fd_, TCSANOW, &user);
+  if (answered) {
+    cursorColumn_ = Clamp(column - 1, 0, width_ - 1);
+    cursorRow_ = Clamp(row - 1, 0, height_ - 1);
+  }
+}
+
+bool TerminalDevice::ReadScreenState(ScreenState& state) {
+  if (fd_ < 0) return false;
+  state = ScreenState{width_, height_, cursorColumn_, cursorRow_, kNormalAttribute, height_};
+  return true;
+}
+
+bool TerminalDevice::ReadCursor(int& column, int& row) {
+  if (fd_ < 0) return false;
+  column = cursorColumn_;
+  row = cursorRow_;
+  return true;
+}
+
+void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int count) {
+  if (fd_ < 0 || row < 0 || row >= height_) return;
+  // Cells outside the screen are dropped, as the console clips them.
+  int first = 0;
+  if (column < 0) first = -column;
+  int end = count;
+  if (column + end > width_) end = width_ - column;
+  if (first >= end) return;
+  static_assert(kCursorMoveBytes + kLargestSide * (kColourBytes + 3) + kResetBytes <= kOutputCapacity,
+                "a row of cells fits the output buffer");
+
+  outputLength_ = 0;
+  const int startColumn = column + first;
+  if (!terminalCursorKnown_ || terminalCursorColumn_ != startColumn || terminalCursorRow_ != row) {
+    PutCursorMove(startColumn, row);
+  }
+  TextAttribute pen = kNormalAttribute;
+  for (int i = first; i < end; ++i) {
+    if (cells[i].attribute != pen) {
+      pen = cells[i].attribute;
+      PutAttribute(pen);
+    }
+    PutGlyph(cells[i].byte);
+  }
+  if (pen != kNormalAttribute) Put(kReset, kResetBytes);
+  Send();
+  // At the right edge terminals differ (a pending wrap, or not): unknown.
+  terminalCursorColumn_ = column + end;
+  terminalCursorRow_ = row;
+  terminalCursorKnown_ = terminalCursorColumn_ < terminalColumns_;
+}
+
+void TerminalDevice::ScrollUp(int left, int top, int right, int bottom, Cell fill) {
+  if (fd_ < 0) return;
+  left = Clamp(left, 0, width_ - 1);
+  right = Clamp(right, 0, width_ - 1);
+  top = Clamp(top, 0, height_ - 1);
+  bottom = Clamp(bottom, 0, height_ - 1);
+  if (left > right || top > bottom) return;
+
+  outputLength_ = 0;
+  if (top < bottom) {
+    // A line feed on the bottom row scrolls on every terminal; rows other
+    // than the terminal's whole height get a scroll region for it.
+    const bool region = top != 0 || bottom != terminalRows_ - 1;
+    if (region) {
+      Put("\x1b[", 2);
+      PutNumber(top + 1);
+      Put(";", 1);
+      PutNumber(bottom + 1);
+      Put("r", 1);
+    }
+    PutCursorMove(0, bottom);
+    Put("\n", 1);
+    if (region) Put("\x1b[r", 3);
+  }
+  // The freed row gets its blanks in the fill's colours, written out: the
+  // terminal's own erase colour may be another.
+  PutCursorMove(left, bottom);
+  if (fill.attribute != kNormalAttribute) PutAttribute(fill.attribute);
+  for (int x = left; x <= right; ++x) PutGlyph(fill.byte);
+  if (fill.attribute != kNormalAttribute) Put(kReset, kResetBytes);
+  Send();
+  terminalCursorKnown_ = false;
+}
+
+void TerminalDevice::SetCursor(int column, int row) {
+  if (fd_ < 0 || column < 0 || column >= width_ || row < 0 || row >= height_) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+  if (terminalCursorKnown_ && terminalCursorColumn_ == column && terminalCursorRow_ == row) return;
+  outputLength_ = 0;
+  PutCursorMove(column, row);
+  Send();
+  terminalCursorKnown_ = true;
+  terminalCursorColumn_ = column;
+  terminalCursorRow_ = row;
+}
+
+bool TerminalDevice::EnterRawInput() {
+  if (fd_ < 0 || raw_) return false;
+  const sigset_t set = TerminatingSignals();
+  sigprocmask(SIG_BLOCK, &set, &userMask_);
+  const termios* raw = nullptr;
+  termios mode{};
+  if (tcgetattr(fd_, &userMode_) == 0) {
+    mode = RawModeOf(userMode_);
+    raw = &mode;
+  }
+  if (raw == nullptr || tcsetattr(fd_, TCSANOW, raw) != 0) {
+    sigprocmask(SIG_SETMASK, &userMask_, nullptr);
+    return false;
+  }
+  raw_ = true;
+  return true;
+}
+
+bool TerminalDevice::LeaveRawInput() {
+  if (!raw_) return false;
+  const bool restored = tcsetattr(fd_, TCSANOW, &userMode_) == 0;
+  raw_ = false;
+  sigprocmask(SIG_SETMASK, &userMask_, nullptr);
+  return restored;
+}
+
+bool TerminalDevice::TakeInputEvent(InputEvent& event) {
+  if (fd_ < 0) return false;
+  bool settled = false;
+  for (;;) {
+    const TerminalInput::Status status = input_.Next(event, settled);
+    if (status == TerminalInput::Status::kEvent) return true;
+    const int wait = status == TerminalInput::Status::kIncomplete ? kSequenceMilliseconds : -1;
+    const ReadResult result = ReadInput(wait);
+    if (result == ReadResult::kEnd) return false;
+    settled = result == ReadResult::kTimeout;
+  }
+}
+
+// Waits up to milliseconds (-1: no limit) for input and reads what came.
+// kEnd: the terminal has gone, or a terminating signal is waiting (only
+// inside the raw-input section, where they are held off).
+TerminalDevice::ReadResult TerminalDevice::ReadInput(int milliseconds) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (raw_) {
+      sigset_t pending;
+      sigpending(&pending);
+      for (int signal : kEndingSignals) {
+        if (Awaits(pending, userMask_, signal)) return ReadResult::kEnd;
+      }
+      if (Awaits(pending, userMask_, SIGTSTP)) StopIfAsked();
+      if (!raw_) return ReadResult::kEnd;
+    }
+    int slice = kSignalCheckMilliseconds;
+    if (milliseconds >= 0) {
+      const long long left = milliseconds - MillisecondsSince(start);
+      if (left <= 0) return ReadResult::kTimeout;
+      if (left < slice) slice = static_cast<int>(left);
+    }
+    pollfd poller{fd_, POLLIN, 0};
+    const int ready = poll(&poller, 1, slice);
+    if (ready < 0 && errno != EINTR) return ReadResult::kEnd;
+    if (ready <= 0) continue;
+    std::uint8_t bytes[TerminalInput::kCapacity];
+    const ssize_t got = read(fd_, bytes, input_.Room());
+    if (got > 0) {
+      input_.Append(bytes, static_cast<std::size_t>(got));
+      return ReadResult::kBytes;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) return ReadResult::kEnd;
+  }
+}
+
+// A stop asked for while waiting for a key: the user's mode goes back while
+// the process is stopped, and the wait goes on in raw mode afterwards.
+void TerminalDevice::StopIfAsked() {
+  tcsetattr(fd_, TCSANOW, &userMode_);
+  sigset_t held;
+  sigprocmask(SIG_SETMASK, &userMask_, &held);  // the stop happens here
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+  // The user may have changed the mode meanwhile.
+  termios raw{};
+  if (tcgetattr(fd_, &userMode_) != 0) {
+    raw_ = false;
+    return;
+  }
+  raw = RawModeOf(userMode_);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) raw_ = false;
+}
+
+void TerminalDevice::Tone(int, int) {
+  if (fd_ < 0) return;
+  outputLength_ = 0;
+  Put("\a", 1);
+  Send();
+}
+
+void TerminalDevice::Close() {
+  if (fd_ < 0) return;
+  if (raw_) LeaveRawInput();
+  close(fd_);
+  fd_ = -1;
+}
+
+void TerminalDevice::Put(const char* bytes, std::size_t count) {
+  if (count > kOutputCapacity - outputLength_) return;  // cannot happen: sized for the largest call
+  std::memcpy(output_ + outputLength_, bytes, count);
+  outputLength_ += count;
+}
+
+void TerminalDevice::PutNumber(int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 11);
+  while (n > 0) Put(&digits[--n], 1);
+}
+
+// CUP, 1-based.
+void TerminalDevice::PutCursorMove(int column, int row) {
+  Put("\x1b[", 2);
+  PutNumber(row + 1);
+  Put(";", 1);
+  PutNumber(column + 1);
+  Put("H", 1);
+}
+
+// SGR: the normal attribute as the terminal's defaults, every other one as
+// an explicit foreground and background. Never bold, never blinking.
+void TerminalDevice::PutAttribute(TextAttribute attribute) {
+  if (attribute == kNormalAttribute) {
+    Put(kReset, kResetBytes);
+    return;
+  }
+  const int foreground = ForegroundOf(attribute);
+  const int background = BackgroundOf(attribute);
+  Put("\x1b[", 2);
+  PutNumber((foreground & 8 ? 90 : 30) + kAnsiOfPalette[foreground & 7]);
+  Put(";", 1);
+  PutNumber((background & 8 ? 100 : 40) + kAnsiOfPalette[background & 7]);
+  Put("m", 1);
+}
+
+void TerminalDevice::PutGlyph(std::uint8_t byte) {
+  const Utf8Glyph& glyph = Cp437Glyph(byte);
+  Put(glyph.bytes, glyph.length);
+}
+
+// One write for the whole call, never cut by a terminating signal.
+void TerminalDevice::Send() {
+  SignalHold hold;
+  std::size_t sent = 0;
+  while (sent < outputLength_) {
+    const ssize_t n = write(fd_, output_ + sent, outputLength_ - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;  // a failed screen write is not reported
+    }
+  }
+  outputLength_ = 0;
+}
+
+void StartConsole() {
+  static TerminalDevice device;
+  device.Close();
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    StartConsoleOn(nullptr);
+    return;
+  }
+  device.Attach(fd);
+  StartConsoleOn(&device);
+}

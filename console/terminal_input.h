@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/console_device.h"
+
+// Turns the bytes a terminal sends for key presses into the console's key
+// events (Windows virtual-key codes and modifiers). Pure: the bytes come in,
+// the events go out; the waiting is the terminal device's.
+
+// The Windows virtual-key codes that terminal input gives.
+enum VirtualKey : std::uint16_t {
+  kVkBack = 0x08,
+  kVkTab = 0x09,
+  kVkClear = 0x0C,  // keypad 5 without Num Lock
+  kVkReturn = 0x0D,
+  kVkEscape = 0x1B,
+  kVkSpace = 0x20,
+  kVkPrior = 0x21,  // Page Up
+  kVkNext = 0x22,   // Page Down
+  kVkEnd = 0x23,
+  kVkHome = 0x24,
+  kVkLeft = 0x25,
+  kVkUp = 0x26,
+  kVkRight = 0x27,
+  kVkDown = 0x28,
+  kVkInsert = 0x2D,
+  kVkDelete = 0x2E,
+  kVkNumpad0 = 0x60,  // to 0x69 for keypad 9
+  kVkMultiply = 0x6A,
+  kVkAdd = 0x6B,
+  kVkSeparator = 0x6C,
+  kVkSubtract = 0x6D,
+  kVkDecimal = 0x6E,
+  kVkDivide = 0x6F,
+  kVkF1 = 0x70,  // to 0x7B for F12
+  kVkOem1 = 0xBA,       // ; :
+  kVkOemPlus = 0xBB,    // = +
+  kVkOemComma = 0xBC,   // , <
+  kVkOemMinus = 0xBD,   // - _
+  kVkOemPeriod = 0xBE,  // . >
+  kVkOem2 = 0xBF,       // / ?
+  kVkOem3 = 0xC0,       // ` ~
+  kVkOem4 = 0xDB,       // [ {
+  kVkOem5 = 0xDC,       // \ |
+  kVkOem6 = 0xDD,       // ] }
+  kVkOem7 = 0xDE,       // ' "
+};
+
+struct KeyDecoding {
+  enum Status : std::uint8_t {
+    kEvent,       // length bytes make the key in event
+    kSkipped,     // length bytes make nothing the console knows
+    kIncomplete,  // the bytes so far begin a longer sequence
+  };
+  Status status;
+  std::size_t length;
+  InputEvent event;
+};
+
+// Decodes the key at the start of bytes (count > 0). settled: no more bytes
+// came within the wait after an incomplete sequence, so the bytes are
+// decided as they stand (a lone ESC is the Escape key); never kIncomplete
+// then.
+//
+// Bytes 1-127 are characters with their own codes (Enter 13, Ctrl-C 3);
+// byte 0 is Ctrl-2 (Ctrl-@, Ctrl-Space) without a character. UTF-8 gives
+// the code page 437 code of its character, or is skipped whole when there is
+// none; a byte of 128-255 that does not begin valid UTF-8 is its own code.
+// ESC [ and ESC O begin the cursor, editing, keypad and function keys
+// (xterm, VT220, rxvt and Linux console forms; xterm's modifier parameter
+// CSI 1;m, m - 1 holding Shift 1, Alt 2, Ctrl 4); an unknown sequence is
+// skipped whole, the cursor-position report CSI row;col R among them. ESC
+// before any other key is that key with Alt and without a character.
+KeyDecoding DecodeKey(const std::uint8_t* bytes, std::size_t count, bool settled);
+
+// The terminal's input bytes not yet taken, decoded one key at a time.
+class TerminalInput {
+ public:
+  // More than any key's sequence; longer sequences are skipped.
+  static constexpr std::size_t kCapacity = 256;
+
+  enum class Status {
+    kEvent,       // event holds the next key
+    kIncomplete,  // the bytes left begin a sequence: wait briefly for more
+    kEmpty,       // nothing left
+  };
+
+  std::size_t Room() const { return kCapacity - count_; }
+  // Takes at most Room() bytes.
+  void Append(const std::uint8_t* bytes, std::size_t count);
+  // The next key, skipping what is no key (see DecodeKey for settled).
+  Status Next(InputEvent& event, bool settled);
+  // Finds a complete cursor-position report (ESC [ row ; column R) among
+  // the bytes, takes it out and leaves the bytes around it in order.
+  bool TakeCursorReport(int& row, int& column);
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  void Drop(std::size_t count);
+  void DropOverlongSequence();
+
+  std::uint8_t bytes_[kCapacity];
+  std::size_t count_ = 0;
+  bool skippingSequence_ = false;  // the rest of a sequence longer than the buffer
+};
