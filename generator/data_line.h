@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generator/output_mode.h"
+
+// The data lines: each chunk of input bytes becomes one line of the form,
+// the first line carrying the label or the function head.
+
+// The bytes asked for by each read, and so the most bytes on one line.
+inline constexpr std::size_t kChunkSize = 16;
+// Holds any data line but the first, with room to spare.
+inline constexpr std::size_t kLineBufferSize = 200;
+
+// The room the first data line needs at most (it grows with FunctionName).
+std::size_t FirstLineCapacity(const char* functionName, OutputMode mode);
+
+// Builds the first data line of count bytes (1 to kChunkSize) in line,
+// which holds FirstLineCapacity bytes, and returns its length. A count of 0
+// gives the line of an empty input: the label or the function head over no
+// bytes at all, so the source still assembles or compiles.
+std::size_t BuildFirstDataLine(char* line, const char* functionName, OutputMode mode,
+                               const std::uint8_t* chunk, std::size_t count);
+
+// Builds a later data line of count bytes (1 to kChunkSize) in line, which
+// holds kLineBufferSize bytes, and returns its length.
+std::size_t BuildLaterDataLine(char* line, OutputMode mode, const std::uint8_t* chunk, std::size_t count);

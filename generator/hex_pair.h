@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Two hexadecimal digits of a byte, capitals, and a NUL.
+struct HexDigits {
+  char text[3];
+};
+
+// The byte's high four bits, then its low four bits: 0x41 gives "41",
+// 0x0A gives "0A", 0xFF gives "FF". Returned by value, so nothing is shared
+// between calls.
+HexDigits HexPair(std::uint8_t byte);

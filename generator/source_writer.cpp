@@ -1,0 +1,87 @@
+#include "generator/source_writer.h"
+
+#include <cstddef>
+#include <memory>
+
+#include "generator/data_line.h"
+#include "generator/file_io.h"
+#include "generator/source_texts.h"
+
+namespace {
+
+// Writes the rows of a table that the form takes, one write each; stops at
+// the first that fails.
+bool WriteRows(const TextRow* rows, std::size_t count, int output, const char* functionName, OutputMode mode) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((rows[i].forms & MaskOf(mode)) == 0) continue;
+    if (!WriteText(rows[i].text != nullptr ? rows[i].text : functionName, output)) return false;
+  }
+  return true;
+}
+
+// The input's length, or the cap when it is longer or cannot be measured.
+std::uint32_t ProgressTotal(int input) {
+  const off_t length = FileLength(input);
+  if (length < 0 || length > static_cast<off_t>(kSizeCap)) return kSizeCap;
+  return static_cast<std::uint32_t>(length);
+}
+
+}  // namespace
+
+GenerateResult WriteSource(int input, int output, const char* functionName, OutputMode mode,
+                           LineProgress& progress) {
+  if (!WriteRows(kTextsBeforeData, kTextsBeforeDataCount, output, functionName, mode)) {
+    return GenerateResult::kWriteFailed;
+  }
+  progress.Start();
+  const std::uint32_t total = ProgressTotal(input);
+  // A handle that cannot be sought (a pipe) is read from where it stands.
+  Rewind(input);
+
+  // The first line carries FunctionName, of any length; it gets a buffer of
+  // its own, sized once here, only when it would not fit the line buffer.
+  char lineBuffer[kLineBufferSize];
+  char* firstLine = lineBuffer;
+  std::unique_ptr<char[]> longFirstLine;
+  const std::size_t firstLineCapacity = FirstLineCapacity(functionName, mode);
+  if (firstLineCapacity > kLineBufferSize) {
+    longFirstLine.reset(new char[firstLineCapacity]);
+    firstLine = longFirstLine.get();
+  }
+
+  std::uint8_t chunk[kChunkSize];
+  std::uint32_t encoded = 0;
+  bool firstLinePlaced = false;
+  GenerateResult result = GenerateResult::kCompleted;
+  // The cap is tested before the read, so no chunk is read only to be dropped.
+  while (encoded <= kSizeCap) {
+    const ssize_t n = ReadChunk(input, chunk, kChunkSize);
+    if (n < 0) result = GenerateResult::kReadFailed;
+    if (n <= 0) break;
+
+    const char* line = lineBuffer;
+    std::size_t length;
+    if (!firstLinePlaced) {
+      length = BuildFirstDataLine(firstLine, functionName, mode, chunk, static_cast<std::size_t>(n));
+      line = firstLine;
+      firstLinePlaced = true;
+    } else {
+      length = BuildLaterDataLine(lineBuffer, mode, chunk, static_cast<std::size_t>(n));
+    }
+    if (!WriteBytes(output, line, length)) return GenerateResult::kWriteFailed;
+    encoded += static_cast<std::uint32_t>(n);
+    progress.LineWritten(encoded, total);
+  }
+
+  // No bytes at all: the label or the function head still stands, over
+  // nothing, so the source assembles or compiles.
+  if (!firstLinePlaced) {
+    const std::size_t length = BuildFirstDataLine(firstLine, functionName, mode, chunk, 0);
+    if (!WriteBytes(output, firstLine, length)) return GenerateResult::kWriteFailed;
+  }
+
+  if (!WriteRows(kTextsAfterData, kTextsAfterDataCount, output, functionName, mode)) {
+    return GenerateResult::kWriteFailed;
+  }
+  return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "generator/line_progress.h"
+#include "generator/output_mode.h"
+#include "generator/source_generator.h"
+
+// At most this many bytes are embedded (4095 lines of 16).
+inline constexpr std::uint32_t kMostEmbeddedBytes = 65520;
+// The cap on the progress total: a further line is written only while the
+// bytes encoded so far are at most this many.
+inline constexpr std::uint32_t kSizeCap = kMostEmbeddedBytes - 1;
+
+// Writes the whole source: the texts before the data, one data line per read
+// of the input, the texts after the data. GenerateSource is this with the
+// console's progress bar as the progress.
+GenerateResult WriteSource(int input, int output, const char* functionName, OutputMode mode,
+                           LineProgress& progress);

@@ -1,0 +1,113 @@
+// Every C output compiled by gcc and by clang with warnings as errors,
+// linked with a driver that compares the bytes the function returns with
+// the input, and run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+#include "tests/generator/generation_run.h"
+#include "tests/generator/temp_files.h"
+
+namespace {
+
+// The driver knows the function only by the name given with -DFUNC; the
+// literal carries embedded NULs, so it compares by the known length and
+// then looks for the literal's own terminating NUL right after it.
+const char kDriver[] = R"(#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+char *FUNC(void);
+
+static char expected[70000];
+
+int main(int argc, char **argv) {
+  if (argc != 2) return 10;
+  FILE *file = fopen(argv[1], "rb");
+  if (file == NULL) return 11;
+  size_t n = fread(expected, 1, sizeof expected, file);
+  fclose(file);
+  const char *got = FUNC();
+  if (memcmp(got, expected, n) != 0) {
+    for (size_t i = 0; i < n; ++i) {
+      if (got[i] != expected[i]) {
+        fprintf(stderr, "byte %zu differs\n", i);
+        break;
+      }
+    }
+    return 1;
+  }
+  if (got[n] != '\0') {
+    fprintf(stderr, "the literal goes on past %zu bytes\n", n);
+    return 2;
+  }
+  return 0;
+}
+)";
+
+struct Compiler {
+  const char* name;
+  const char* path;  // found when the build was configured
+};
+
+const Compiler kCompilers[] = {{"gcc", TARQUIL_GCC}, {"clang", TARQUIL_CLANG}};
+
+struct Case {
+  const char* what;
+  std::size_t length;
+  std::size_t nameLength;
+};
+
+const Case kCases[] = {
+    {"Empty", 0, 4},           {"OneByte", 1, 4},        {"OneLine", 16, 4},
+    {"OneLineAndOneByte", 17, 4}, {"EveryByteValue", 256, 4}, {"TheMost", 65520, 4},
+    {"LongerThanTheMost", 70000, 4}, {"LongName", 17, 300},  {"LongNameEmpty", 0, 5000},
+};
+
+std::string NameOf(std::size_t length) {
+  std::string name = "Fn";
+  while (name.size() < length) name += static_cast<char>('a' + name.size() % 26);
+  return name.substr(0, length);
+}
+
+std::string RunCommand(const std::string& command, const std::string& log) {
+  const int status = std::system((command + " >" + log + " 2>&1").c_str());
+  if (status == 0) return "";
+  return "'" + command + "' ended with status " + std::to_string(status) + ":\n" + ReadFile(log);
+}
+
+class CRoundTrip : public ::testing::TestWithParam<std::tuple<Compiler, Case>> {};
+
+TEST_P(CRoundTrip, CompilesCleanAndReturnsTheInput) {
+  const Compiler compiler = std::get<0>(GetParam());
+  const Case c = std::get<1>(GetParam());
+  const std::string path = compiler.path;
+  if (path.empty() || path.find("NOTFOUND") != std::string::npos) {
+    FAIL() << compiler.name << " was not found when the build was configured";
+  }
+  TempDir dir;
+  const std::string input = PatternBytes(c.length);
+  const std::string name = NameOf(c.nameLength);
+  const GenerationRun run = GenerateFromBytes(input, name, CFunction);
+  ASSERT_EQ(run.result, GenerateResult::kCompleted);
+  WriteFile(dir.File("generated.c"), run.output);
+  WriteFile(dir.File("driver.c"), kDriver);
+  WriteFile(dir.File("expected.bin"), input.substr(0, 65520));
+
+  const std::string build = path + " -Wall -Wextra -Werror -DFUNC=" + name + " -o " + dir.File("roundtrip") + " " +
+                            dir.File("generated.c") + " " + dir.File("driver.c");
+  const std::string built = RunCommand(build, dir.File("build.log"));
+  ASSERT_EQ(built, "");
+  EXPECT_EQ(RunCommand(dir.File("roundtrip") + " " + dir.File("expected.bin"), dir.File("run.log")), "");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CRoundTrip::ParamType>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, CRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kCompilers), ::testing::ValuesIn(kCases)), CaseName);
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "tests/generator/generation_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "generator/source_writer.h"
+#include "tests/generator/temp_files.h"
+
+std::ostream& operator<<(std::ostream& out, const ProgressCall& call) {
+  return out << "(" << call.done << ", " << call.total << ")";
+}
+
+void RecordingProgress::Start() {
+  ++starts;
+  if (calls.empty()) ++startsBeforeFirstLine;
+}
+
+void RecordingProgress::LineWritten(std::uint32_t done, std::uint32_t total) { calls.push_back({done, total}); }
+
+GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode) {
+  TempDir dir;
+  WriteFile(dir.File("input.bin"), input);
+  const int in = open(dir.File("input.bin").c_str(), O_RDONLY);
+  EXPECT_GE(in, 0);
+  GenerationRun run = GenerateFromInput(in, functionName, mode);
+  close(in);
+  return run;
+}
+
+GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode) {
+  TempDir dir;
+  GenerationRun run{GenerateResult::kCompleted, {}, {}};
+  const int out = open(dir.File("output.src").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  EXPECT_GE(out, 0);
+  run.result = WriteSource(input, out, functionName.c_str(), mode, run.progress);
+  close(out);
+  run.output = ReadFile(dir.File("output.src"));
+  return run;
+}
+
+const char* FormName(OutputMode mode) {
+  switch (mode) {
+    case ClipperModule:
+      return "ClipperModule";
+    case AsmModule:
+      return "AsmModule";
+    case CFunction:
+      return "CFunction";
+  }
+  return "unknown form";
+}
+
+std::ostream& operator<<(std::ostream& out, GenerateResult result) {
+  switch (result) {
+    case GenerateResult::kCompleted:
+      return out << "kCompleted";
+    case GenerateResult::kReadFailed:
+      return out << "kReadFailed";
+    case GenerateResult::kWriteFailed:
+      return out << "kWriteFailed";
+  }
+  return out << "unknown result";
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "generator/line_progress.h"
+#include "generator/output_mode.h"
+#include "generator/source_generator.h"
+
+// One (done, total) the generator reported after a data line.
+struct ProgressCall {
+  std::uint32_t done;
+  std::uint32_t total;
+  bool operator==(const ProgressCall& other) const { return done == other.done && total == other.total; }
+};
+std::ostream& operator<<(std::ostream& out, const ProgressCall& call);
+
+// Keeps what the generator reports.
+class RecordingProgress final : public LineProgress {
+ public:
+  void Start() override;
+  void LineWritten(std::uint32_t done, std::uint32_t total) override;
+
+  int starts = 0;
+  int startsBeforeFirstLine = 0;
+  std::vector<ProgressCall> calls;
+};
+
+struct GenerationRun {
+  GenerateResult result;
+  std::string output;
+  RecordingProgress progress;
+};
+
+// Puts input in a real file, generates into another real file and reads
+// that back.
+GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode);
+// Generates from an input handle the test has opened into a real file.
+GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode);
+
+const char* FormName(OutputMode mode);
+std::ostream& operator<<(std::ostream& out, GenerateResult result);
+
+inline const OutputMode kAllForms[] = {ClipperModule, AsmModule, CFunction};

@@ -1,0 +1,54 @@
+// The worked examples, byte for byte, in every form, through the generator's
+// own entry point on real files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "generator/source_generator.h"
+#include "tests/generator/generation_run.h"
+#include "tests/generator/temp_files.h"
+
+namespace {
+
+std::string GoldenPath(const std::string& name) { return std::string(TARQUIL_GOLDEN_DIR) + "/" + name; }
+
+const char* Extension(OutputMode mode) {
+  switch (mode) {
+    case ClipperModule:
+      return ".clp.asm";
+    case AsmModule:
+      return ".asm";
+    case CFunction:
+      return ".c";
+  }
+  return "";
+}
+
+class Golden : public ::testing::TestWithParam<const char*> {
+ protected:
+  Golden() { StartConsoleOn(nullptr); }
+  ~Golden() override { CloseConsole(); }
+};
+
+TEST_P(Golden, EveryFormMatchesItsFixture) {
+  const std::string example = GetParam();
+  for (OutputMode mode : kAllForms) {
+    TempDir dir;
+    const int in = open(GoldenPath(example + ".input").c_str(), O_RDONLY);
+    const int out = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(GenerateSource(in, out, "LOGO", mode), GenerateResult::kCompleted);
+    close(out);
+    close(in);
+    EXPECT_EQ(ReadFile(dir.File("out")), ReadFile(GoldenPath(example + Extension(mode))))
+        << example << " as " << FormName(mode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, Golden, ::testing::Values("example1", "example2"));
+
+}  // namespace
