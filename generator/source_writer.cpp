@@ -1,5 +1,6 @@
 #include "generator/source_writer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -53,9 +54,14 @@ GenerateResult WriteSource(int input, int output, const char* functionName, Outp
   std::uint32_t encoded = 0;
   bool firstLinePlaced = false;
   GenerateResult result = GenerateResult::kCompleted;
-  // The cap is tested before the read, so no chunk is read only to be dropped.
+  // The cap is tested before the read, so no chunk is read only to be
+  // dropped. A read asks for a whole chunk, or, once short reads have left
+  // less than a chunk below the limit, for what is left: never more than
+  // the limit reaches the output (more would also burst the 64 KiB data
+  // segment of a module).
   while (encoded <= kSizeCap) {
-    const ssize_t n = ReadChunk(input, chunk, kChunkSize);
+    const std::size_t wanted = std::min<std::size_t>(kChunkSize, kMostEmbeddedBytes - encoded);
+    const ssize_t n = ReadChunk(input, chunk, wanted);
     if (n < 0) result = GenerateResult::kReadFailed;
     if (n <= 0) break;
 

@@ -116,6 +116,32 @@ TEST(Reads, SixteenBytesAskedEachReadOneLine) {
   }
 }
 
+TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
+  // Short reads leave 65519 bytes after 4095 lines; the next line may then
+  // carry one byte more, not a whole chunk.
+  const std::string source = PatternBytes(70000);
+  std::vector<std::string> packets;
+  std::size_t at = 0;
+  for (int i = 0; i < 4094; ++i, at += 16) packets.push_back(source.substr(at, 16));
+  packets.push_back(source.substr(at, 15));
+  at += 15;
+  for (int i = 0; i < 3; ++i, at += 16) packets.push_back(source.substr(at, 16));
+  for (OutputMode mode : kAllForms) {
+    SCOPED_TRACE(FormName(mode));
+    PacketFeeder feeder(packets);
+    const GenerationRun run = GenerateFromInput(feeder.readEnd(), "LOGO", mode);
+    EXPECT_EQ(run.result, GenerateResult::kCompleted);
+    ASSERT_EQ(run.progress.calls.size(), 4096u);
+    EXPECT_EQ(run.progress.calls[4094], (ProgressCall{65519, 65519}));
+    EXPECT_EQ(run.progress.calls[4095], (ProgressCall{65520, 65519}));
+    const std::string bytes = mode == CFunction ? ReadCFunction(run.output).bytes : ReadAsmModule(run.output).bytes;
+    EXPECT_TRUE(bytes == source.substr(0, 65520)) << bytes.size() << " bytes";
+    if (mode == ClipperModule) {
+      EXPECT_EQ(ReadAsmModule(run.output).error, "") << "the data segment fits 64 KiB";
+    }
+  }
+}
+
 TEST(Reads, TheInputIsReadFromItsStartWhereverItStands) {
   TempDir dir;
   const std::string input = PatternBytes(70);
