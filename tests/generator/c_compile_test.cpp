@@ -13,13 +13,15 @@
 namespace {
 
 // The driver knows the function only by the name given with -DFUNC; the
-// literal carries embedded NULs, so it compares by the known length and
-// then looks for the literal's own terminating NUL right after it.
+// literal carries embedded NULs, so it compares by the known length, looks
+// for the literal's own terminating NUL right after it, and asks the probe
+// for the literal's size.
 const char kDriver[] = R"(#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 char *FUNC(void);
+char *FUNC_SIZE(void);
 
 static char expected[70000];
 
@@ -43,8 +45,21 @@ int main(int argc, char **argv) {
     fprintf(stderr, "the literal goes on past %zu bytes\n", n);
     return 2;
   }
+  size_t size = (size_t)FUNC_SIZE();
+  if (size != n + 1) {
+    fprintf(stderr, "the literal holds %zu bytes with its NUL, not %zu\n", size, n + 1);
+    return 3;
+  }
   return 0;
 }
+)";
+
+// The generated file once more, its function renamed (by -D on the command
+// line) and made to return the size of its literal in place of the
+// literal: sizeof applies to the adjacent literals joined, as the return
+// sees them.
+const char kSizeProbe[] = R"(#define return return (char *)(unsigned long)sizeof
+#include "generated.c"
 )";
 
 struct Compiler {
@@ -94,12 +109,19 @@ TEST_P(CRoundTrip, CompilesCleanAndReturnsTheInput) {
   ASSERT_EQ(run.result, GenerateResult::kCompleted);
   WriteFile(dir.File("generated.c"), run.output);
   WriteFile(dir.File("driver.c"), kDriver);
+  WriteFile(dir.File("size_probe.c"), kSizeProbe);
   WriteFile(dir.File("expected.bin"), input.substr(0, 65520));
 
-  const std::string build = path + " -Wall -Wextra -Werror -DFUNC=" + name + " -o " + dir.File("roundtrip") + " " +
-                            dir.File("generated.c") + " " + dir.File("driver.c");
-  const std::string built = RunCommand(build, dir.File("build.log"));
-  ASSERT_EQ(built, "");
+  const std::string flags = " -Wall -Wextra -Werror";
+  const std::string objects[] = {dir.File("generated.o"), dir.File("size_probe.o"), dir.File("driver.o")};
+  const std::string steps[] = {
+      path + flags + " -c -o " + objects[0] + " " + dir.File("generated.c"),
+      path + flags + " -D" + name + "=" + name + "_size -c -o " + objects[1] + " " + dir.File("size_probe.c"),
+      path + flags + " -DFUNC=" + name + " -DFUNC_SIZE=" + name + "_size -c -o " + objects[2] + " " +
+          dir.File("driver.c"),
+      path + " -o " + dir.File("roundtrip") + " " + objects[0] + " " + objects[1] + " " + objects[2],
+  };
+  for (const std::string& step : steps) ASSERT_EQ(RunCommand(step, dir.File("build.log")), "");
   EXPECT_EQ(RunCommand(dir.File("roundtrip") + " " + dir.File("expected.bin"), dir.File("run.log")), "");
 }
 

@@ -1,0 +1,44 @@
+// Converts one file as the tool does, with the console started on nothing
+// so the figures are the generator's own. With a repeat count it converts
+// the file that many times in this process and prints the median time of
+// one conversion in microseconds.
+//
+//   bench_generate INPUT OUTPUT NAME CLP|ASM|C [REPEATS]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/generator/bench_clock.h"
+#include "console/console.h"
+#include "generator/source_generator.h"
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s INPUT OUTPUT NAME CLP|ASM|C [REPEATS]\n", argv[0]);
+    return 64;
+  }
+  const OutputMode mode = std::strcmp(argv[4], "C") == 0     ? CFunction
+                          : std::strcmp(argv[4], "ASM") == 0 ? AsmModule
+                                                             : ClipperModule;
+  const int repeats = argc > 5 ? std::atoi(argv[5]) : 1;
+  StartConsoleOn(nullptr);
+  std::vector<double> times;
+  for (int i = 0; i < repeats; ++i) {
+    const double start = NowMicroseconds();
+    const int in = open(argv[1], O_RDONLY);
+    const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0) return 66;
+    const GenerateResult result = GenerateSource(in, out, argv[3], mode);
+    close(out);
+    close(in);
+    times.push_back(NowMicroseconds() - start);
+    if (result != GenerateResult::kCompleted) return 74;
+  }
+  CloseConsole();
+  if (argc > 5) std::printf("%.1f\n", Median(times));
+  return 0;
+}

@@ -1,0 +1,47 @@
+// Runs a command a number of times, its output thrown away, and prints the
+// median and the least wall time of one run in milliseconds and the
+// largest peak resident memory of a run in KiB.
+//
+//   bench_measure RUNS COMMAND [ARGS...]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/generator/bench_clock.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s RUNS COMMAND [ARGS...]\n", argv[0]);
+    return 64;
+  }
+  const int runs = std::atoi(argv[1]);
+  std::vector<double> times;
+  long peak = 0;
+  for (int i = 0; i < runs; ++i) {
+    const double start = NowMicroseconds();
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execvp(argv[2], argv + 2);
+      _exit(127);
+    }
+    int status;
+    rusage usage;
+    if (wait4(child, &status, 0, &usage) != child) return 70;
+    times.push_back(NowMicroseconds() - start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "%s failed with status %d\n", argv[2], status);
+      return 1;
+    }
+    peak = std::max(peak, usage.ru_maxrss);
+  }
+  std::printf("%.2f %.2f %ld\n", Median(times) / 1000, *std::min_element(times.begin(), times.end()) / 1000, peak);
+  return 0;
+}
