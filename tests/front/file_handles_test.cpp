@@ -1,0 +1,96 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "front/input_file.h"
+#include "front/output_file.h"
+#include "tests/front/work_dir.h"
+
+namespace {
+
+struct LengthCase {
+  const char* name;
+  std::int64_t length;
+};
+
+TEST(OpenInput, MeasuresInSixtyFourBitsAndRewinds) {
+  WorkDir dir;
+  dir.Write("three.bin", "abc");
+  dir.Write("empty.bin", "");
+  dir.Write("limit.bin", std::string(65521, 'x'));
+  dir.MakeSparse("two-gib.bin", std::int64_t{1} << 31);
+  // Cut to 32 bits this would read as 1, below the warning's limit.
+  dir.MakeSparse("four-gib-and-one.bin", (std::int64_t{1} << 32) + 1);
+  const LengthCase cases[] = {
+      {"three.bin", 3},
+      {"empty.bin", 0},
+      {"limit.bin", 65521},
+      {"two-gib.bin", std::int64_t{1} << 31},
+      {"four-gib-and-one.bin", (std::int64_t{1} << 32) + 1},
+  };
+  for (const LengthCase& c : cases) {
+    const InputFile input = OpenInput((dir / c.name).c_str());
+    ASSERT_GE(input.handle, 0) << c.name;
+    EXPECT_EQ(input.length, c.length) << c.name;
+    EXPECT_EQ(lseek(input.handle, 0, SEEK_CUR), 0) << c.name;
+    // Blocking reads, and not handed to programs the tool might start.
+    EXPECT_EQ(fcntl(input.handle, F_GETFL) & O_NONBLOCK, 0) << c.name;
+    EXPECT_NE(fcntl(input.handle, F_GETFD) & FD_CLOEXEC, 0) << c.name;
+    char first = 0;
+    if (c.length > 0) {
+      EXPECT_EQ(read(input.handle, &first, 1), 1) << c.name;
+    }
+    close(input.handle);
+  }
+}
+
+TEST(OpenInput, RefusesWhatIsNoRegularFileWithoutBlocking) {
+  WorkDir dir;
+  dir.MakeDirectory("folder");
+  dir.MakeFifo("pipe");  // no writer: a blocking open would wait for ever
+  dir.Write("in.bin", "abc");
+  const std::string names[] = {dir / "folder", dir / "pipe", dir / "missing.bin",
+                               dir / "*.bin", "/dev/null"};
+  for (const std::string& name : names) {
+    const InputFile input = OpenInput(name.c_str());
+    EXPECT_LT(input.handle, 0) << name;
+    if (input.handle >= 0) close(input.handle);
+  }
+}
+
+TEST(CreateOutput, CreatesOrTruncatesAnOrdinaryFile) {
+  WorkDir dir;
+  dir.Write("old.asm", "old contents that are longer");
+  const mode_t previous = umask(022);
+  const int created = CreateOutput((dir / "new.asm").c_str());
+  const int truncated = CreateOutput((dir / "old.asm").c_str());
+  umask(previous);
+  ASSERT_GE(created, 0);
+  ASSERT_GE(truncated, 0);
+  EXPECT_NE(fcntl(created, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_EQ(write(truncated, "new", 3), 3);
+  close(created);
+  close(truncated);
+
+  struct stat status;
+  ASSERT_EQ(stat((dir / "new.asm").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0644u);  // 0666 less the umask
+  EXPECT_EQ(status.st_size, 0);
+  EXPECT_EQ(dir.Read("old.asm"), "new");
+}
+
+TEST(CreateOutput, FailsOnADirectoryOrAMissingFolder) {
+  WorkDir dir;
+  dir.MakeDirectory("folder");
+  EXPECT_LT(CreateOutput((dir / "folder").c_str()), 0);
+  EXPECT_LT(CreateOutput((dir / "nodir/out.asm").c_str()), 0);
+  EXPECT_FALSE(dir.Exists("nodir"));
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Runs that end before anything is generated: a missing input, input and
+// output naming one file, a declined overwrite, an input that cannot be
+// opened, an output that cannot be created.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/front/terminal_run.h"
+#include "tests/front/tool_screens.h"
+
+namespace {
+
+using RefusalTest = TerminalRun;
+
+using namespace std::string_literals;
+
+// Holds a NUL and a byte above 127, so a byte-for-byte check means something.
+const std::string kInput = "input bytes\x00\xFF\r\n"s;
+
+struct NotFoundCase {
+  const char* input;
+  const char* output;
+};
+
+TEST_F(RefusalTest, AnInputThatIsNoRegularFileIsNotFound) {
+  dir.MakeDirectory("folder.bin");
+  dir.MakeFifo("pipe.bin");
+  dir.Symlink("gone.bin", "dangling.bin");
+  dir.Write(".hidden.bin", kInput);
+  const NotFoundCase cases[] = {
+      {"missing.bin", "out.asm"},
+      {"missing.bin", "missing.bin"},  // checked before the names are compared
+      {"folder.bin", "out.asm"},
+      {"pipe.bin", "out.asm"},
+      {"dangling.bin", "out.asm"},
+      {"*hidden.bin", "out.asm"},  // only a pattern starting with "." finds it
+      {"nodir/*.bin", "out.asm"},
+  };
+  for (const NotFoundCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    OpenScreen(25, 80);
+    Launch({c.input, c.output, "LOGO"});
+    EXPECT_EQ(Finish(), 1);
+    ExpectBanner(*expected);
+    ExpectNotFound(*expected, c.input);
+    ExpectScreen();
+    EXPECT_FALSE(dir.Exists("out.asm"));
+  }
+  EXPECT_FALSE(dir.Exists("missing.bin"));
+  EXPECT_FALSE(dir.Exists("gone.bin"));
+}
+
+struct SameFileCase {
+  std::string output;  // names in.bin
+  std::string key;
+  bool yes;
+};
+
+TEST_F(RefusalTest, InputAndOutputNamingOneFileAreRefusedWhateverTheKey) {
+  dir.Write("in.bin", kInput);
+  dir.Symlink("in.bin", "soft.bin");
+  dir.HardLink("in.bin", "hard.bin");
+  const SameFileCase cases[] = {
+      {"in.bin", "y", true},
+      {"in.bin", "Y", true},
+      {"in.bin", "n", false},
+      {"in.bin", "\r", false},    // Enter
+      {"in.bin", "\x03", false},  // Ctrl-C is a key here, not an interrupt
+      {"in.bin", "\x1bOP", false},  // F1
+      {"IN.BIN", "y", true},      // names equal but for ASCII case
+      {"./in.bin", "y", true},    // the same file under another spelling
+      {dir / "in.bin", "n", false},
+      {"soft.bin", "y", true},    // a symbolic link to it
+      {"hard.bin", "y", true},    // a hard link to it
+  };
+  for (const SameFileCase& c : cases) {
+    SCOPED_TRACE(c.output + " with key " + std::to_string(static_cast<unsigned char>(c.key[0])));
+    OpenScreen(25, 80);
+    Launch({"in.bin", c.output, "LOGO", "/C"});
+    AnswerPrompt("InputFile same as OutputFile!", c.key);
+    EXPECT_EQ(Finish(), 2);
+    ExpectBanner(*expected);
+    ExpectSameNamePrompt(*expected, c.yes);
+    ExpectScreen();
+    EXPECT_EQ(dir.Read("in.bin"), kInput);
+    EXPECT_FALSE(dir.Exists("IN.BIN"));
+  }
+}
+
+TEST_F(RefusalTest, TheSameNamePromptWrapsOnANarrowScreen) {
+  dir.Write("in.bin", kInput);
+  OpenScreen(12, 60);
+  Launch({"in.bin", "In.Bin", "LOGO"});
+  AnswerPrompt("InputFile same as OutputFile!", "y");
+  EXPECT_EQ(Finish(), 2);
+  ExpectBanner(*expected);
+  ExpectSameNamePrompt(*expected, true);
+  ExpectScreen();
+}
+
+struct OverwriteCase {
+  std::string key;
+  const char* name;
+};
+
+TEST_F(RefusalTest, AnExistingOutputStaysByteForByteUnlessTheAnswerIsYes) {
+  const std::string old = "old output\r\n\x1A";
+  const OverwriteCase cases[] = {
+      {"\r", "Enter"}, {"n", "n"}, {"N", "N"}, {"\x1bOP", "F1"}, {"\x03", "Ctrl-C"}, {" ", "blank"},
+  };
+  dir.Write("in.bin", kInput);
+  for (const OverwriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("out.asm", old);
+    dir.Chmod("out.asm", 0640);
+    struct stat before;
+    ASSERT_EQ(stat((dir / "out.asm").c_str(), &before), 0);
+    OpenScreen(25, 80);
+    Launch({"in.bin", "out.asm", "LOGO", "/ASM"});
+    const termios settings = terminal->InitialSettings();
+    AnswerPrompt("Overwrite(Y/n)", c.key);
+    EXPECT_EQ(Finish(), 3);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", false);
+    ExpectScreen();
+    struct stat after;
+    ASSERT_EQ(stat((dir / "out.asm").c_str(), &after), 0);
+    EXPECT_EQ(dir.Read("out.asm"), old);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // not deleted and written anew
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(dir.Read("in.bin"), kInput);
+    // The keyboard is given back as it was.
+    const termios left = terminal->Settings();
+    EXPECT_EQ(left.c_lflag, settings.c_lflag);
+    EXPECT_EQ(left.c_iflag, settings.c_iflag);
+    EXPECT_EQ(left.c_oflag, settings.c_oflag);
+  }
+}
+
+TEST_F(RefusalTest, AnOutputThatIsADirectoryCannotBeCreated) {
+  dir.Write("in.bin", kInput);
+  dir.MakeDirectory("folder.asm");
+  OpenScreen(25, 80);
+  Launch({"in.bin", "folder.asm", "LOGO"});
+  EXPECT_EQ(Finish(), 73);  // no prompt: a directory is no existing output
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "in.bin");
+  ExpectOpeningDestination(*expected, "folder.asm");
+  expected->Write("folder.asm cannot be created\r\n");
+  ExpectScreen();
+  EXPECT_TRUE(dir.Exists("folder.asm"));
+  EXPECT_EQ(dir.Read("in.bin"), kInput);
+}
+
+TEST_F(RefusalTest, AnOutputInAMissingDirectoryCannotBeCreatedAfterTheWarning) {
+  dir.Write("big.bin", std::string(65521, 'x'));
+  OpenScreen(25, 80);
+  Launch({"big.bin", "nodir/out.asm", "LOGO"});
+  EXPECT_EQ(Finish(), 73);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "big.bin");
+  ExpectSizeWarning(*expected);
+  ExpectOpeningDestination(*expected, "nodir/out.asm");
+  expected->Write("nodir/out.asm cannot be created\r\n");
+  ExpectScreen();
+  EXPECT_FALSE(dir.Exists("nodir"));
+}
+
+// Root reads every file; the wrapper takes that power away from the tool so
+// that a missing read permission means what it means for everyone else.
+const std::vector<std::string> kWithoutReadOverride = {WITHOUT_READ_OVERRIDE_PATH};
+
+TEST_F(RefusalTest, AnInputWithoutReadPermissionStopsBeforeTheOutputIsTouched) {
+  dir.Write("secret.bin", kInput);
+  dir.Chmod("secret.bin", 0200);
+  OpenScreen(25, 80);
+  Launch({"secret.bin", "out.c", "LOGO", "/C"}, kWithoutReadOverride);
+  EXPECT_EQ(Finish(), 66);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "secret.bin");
+  expected->Write("secret.bin cannot be opened\r\n");
+  ExpectScreen();
+  EXPECT_FALSE(dir.Exists("out.c"));
+}
+
+// A yes at the prompt replaces the output only when there is something to
+// replace it with: the old file stays when the input cannot be opened.
+TEST_F(RefusalTest, AYesKeepsTheOldOutputWhenTheInputCannotBeOpened) {
+  dir.Write("secret.bin", kInput);
+  dir.Chmod("secret.bin", 0200);
+  dir.Write("out.c", "old");
+  OpenScreen(25, 80);
+  Launch({"secret.bin", "out.c", "LOGO", "/C"}, kWithoutReadOverride);
+  AnswerPrompt("Overwrite(Y/n)", "y");
+  EXPECT_EQ(Finish(), 66);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "out.c", true);
+  ExpectOpeningSource(*expected, "secret.bin");
+  expected->Write("secret.bin cannot be opened\r\n");
+  ExpectScreen();
+  EXPECT_EQ(dir.Read("out.c"), "old");
+}
+
+// The pattern finds in.bin, but no file is named "*.bin": the words reach
+// the tool as typed and are never expanded.
+TEST_F(RefusalTest, AWildcardInputIsFoundButCannotBeOpened) {
+  dir.Write("in.bin", kInput);
+  OpenScreen(25, 80);
+  Launch({"*.bin", "out.asm", "LOGO"});
+  EXPECT_EQ(Finish(), 66);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "*.bin");
+  expected->Write("*.bin cannot be opened\r\n");
+  ExpectScreen();
+  EXPECT_FALSE(dir.Exists("out.asm"));
+}
+
+}  // namespace
