@@ -68,11 +68,14 @@ int main(int argc, char** argv) {
   const Pattern& pattern = std::strcmp(argv[4], "C") == 0 ? c : std::strcmp(argv[4], "ASM") == 0 ? assembler : clipper;
   const int repeats = argc > 5 ? std::atoi(argv[5]) : 1;
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   for (int i = 0; i < repeats; ++i) {
     const double start = NowMicroseconds();
+    const double cpuStart = CpuMicroseconds();
     Convert(argv[1], argv[2], pattern);
     times.push_back(NowMicroseconds() - start);
+    cpuTimes.push_back(CpuMicroseconds() - cpuStart);
   }
-  if (argc > 5) std::printf("%.1f\n", Median(times));
+  if (argc > 5) std::printf("%.1f %.1f\n", Median(times), Median(cpuTimes));
   return 0;
 }

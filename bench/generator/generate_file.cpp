@@ -1,7 +1,7 @@
 // Converts one file as the tool does, with the console started on nothing
 // so the figures are the generator's own. With a repeat count it converts
-// the file that many times in this process and prints the median time of
-// one conversion in microseconds.
+// the file that many times in this process and prints the median wall and
+// processor time of one conversion in microseconds.
 //
 //   bench_generate INPUT OUTPUT NAME CLP|ASM|C [REPEATS]
 #include <fcntl.h>
@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
   const int repeats = argc > 5 ? std::atoi(argv[5]) : 1;
   StartConsoleOn(nullptr);
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   for (int i = 0; i < repeats; ++i) {
     const double start = NowMicroseconds();
+    const double cpuStart = CpuMicroseconds();
     const int in = open(argv[1], O_RDONLY);
     const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0) return 66;
@@ -36,9 +38,10 @@ int main(int argc, char** argv) {
     close(out);
     close(in);
     times.push_back(NowMicroseconds() - start);
+    cpuTimes.push_back(CpuMicroseconds() - cpuStart);
     if (result != GenerateResult::kCompleted) return 74;
   }
   CloseConsole();
-  if (argc > 5) std::printf("%.1f\n", Median(times));
+  if (argc > 5) std::printf("%.1f %.1f\n", Median(times), Median(cpuTimes));
   return 0;
 }

@@ -1,6 +1,7 @@
 // Runs a command a number of times, its output thrown away, and prints the
-// median and the least wall time of one run in milliseconds and the
-// largest peak resident memory of a run in KiB.
+// median and the least wall time of one run and its median processor time
+// (user and system) in milliseconds, and the largest peak resident memory
+// of a run in KiB.
 //
 //   bench_measure RUNS COMMAND [ARGS...]
 #include <fcntl.h>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   }
   const int runs = std::atoi(argv[1]);
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   long peak = 0;
   for (int i = 0; i < runs; ++i) {
     const double start = NowMicroseconds();
@@ -41,7 +43,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     peak = std::max(peak, usage.ru_maxrss);
+    cpuTimes.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec +
+                       usage.ru_stime.tv_usec);
   }
-  std::printf("%.2f %.2f %ld\n", Median(times) / 1000, *std::min_element(times.begin(), times.end()) / 1000, peak);
+  std::printf("%.2f %.2f %.2f %ld\n", Median(times) / 1000, *std::min_element(times.begin(), times.end()) / 1000,
+              Median(cpuTimes) / 1000, peak);
   return 0;
 }
