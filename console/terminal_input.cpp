@@ -247,9 +247,14 @@ KeyDecoding DecodeCsi(const std::uint8_t* bytes, std::size_t count, bool settled
   std::size_t i = start;
   while (i < count && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   const std::size_t parametersEnd = i;
-  while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  // rxvt ends its Shift keys with '$', an intermediate byte by the grammar.
+  const bool rxvtShift = i < count && bytes[i] == '$' && (i == start || bytes[start] < 0x3C);
+  if (!rxvtShift) {
+    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  }
   if (i == count) return settled ? Skipped(count) : Incomplete();
   const std::uint8_t final = bytes[i];
+  if (rxvtShift) return InterpretCsi(i + 1, ParseParameters(bytes + start, parametersEnd - start), final, extra);
   // A byte that cannot be in the sequence cuts it short; it is read on its own.
   if (final < 0x40 || final > 0x7E) return Skipped(i);
   if (i != parametersEnd) return Skipped(i + 1);  // intermediate bytes: no key

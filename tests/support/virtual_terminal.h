@@ -23,6 +23,10 @@ class VirtualTerminal {
   // a screen that already holds text (e.g. "\x1b[12;1Hsome text").
   void Feed(const std::string& bytes);
 
+  // Whether the emulator's answers (the cursor-position report) go back to
+  // the program; on by default. Off: a terminal that never answers.
+  void AnswerQueries(bool answer);
+
   struct Launch {
     std::vector<std::string> argv;  // argv[0] is the program's path
     std::string directory;          // working directory; empty: unchanged
@@ -73,15 +77,35 @@ class VirtualTerminal {
 
   // The slave's settings as the program left them (read through the master).
   termios Settings() const;
+  // The slave's settings before the program started: a fresh pty's.
+  const termios& InitialSettings() const { return initialSettings_; }
+  // Waits until the slave is in non-canonical mode (the program waits for a
+  // key) or, with raw false, back in canonical mode. Reads none of the
+  // program's output meanwhile, so a query it sends stays unanswered until
+  // the next pump.
+  bool WaitForInputMode(bool raw, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Pumps output until the program has stopped (a stop signal); false on
+  // timeout or when it ended instead.
+  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Every byte the program has written so far.
   const std::string& Output() const { return output_; }
 
  private:
+  // Reads what output is waiting (up to milliseconds for the first byte)
+  // into the emulator: the bytes read, 0 on timeout, -1 once the slave side
+  // has closed.
+  int PumpOnce(int milliseconds);
+  // Collects the child's status if it has ended (or stopped, with stops).
+  bool Reap(bool stops);
+
   struct Impl;
   Impl* impl_;
   int rows_;
   int columns_;
   int master_ = -1;
   pid_t child_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+  termios initialSettings_{};
   std::string output_;
 };

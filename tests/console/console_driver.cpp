@@ -1,0 +1,177 @@
+// Runs a console script (see console_script.h) and records what the layer
+// reported, for the tests that compare a real terminal with the in-memory
+// screen.
+//
+//   console_driver terminal SCRIPT RESULTS
+//       on the process's controlling terminal, through StartConsole()
+//   console_driver memory WIDTH HEIGHT SCRIPT RESULTS
+//       on an in-memory screen; the screen's cells follow the results
+//
+// Results, one per line: "start MILLISECONDS" (the start-up's duration),
+// "write COUNT", "key CODE", "query" with the ScreenInfo fields, "done"
+// after the console has closed; in memory mode then "tones COUNT",
+// "cursor COLUMN ROW" and "row Y BYTES ATTRIBUTES" (hexadecimal) per row.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/progress_bar.h"
+#include "tests/console/console_script.h"
+#include "tests/support/memory_screen.h"
+
+namespace {
+
+std::vector<std::string> ReadLines(const char* path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void Report(FILE* out, const std::string& line) {
+  std::fputs((line + "\n").c_str(), out);
+  std::fflush(out);
+}
+
+// Coloured lines that scroll, written until a signal ends the process.
+[[noreturn]] void Flood() {
+  static const int kColours[] = {147, 12, 14, 31, 7, 177};
+  char line[80];
+  for (int i = 0; i < 78; ++i) line[i] = static_cast<char>(i % 2 ? 0xDB : 0xB1);
+  line[78] = '\0';
+  for (unsigned n = 0;; ++n) {
+    SetForeground(kColours[n % 6]);
+    ConsoleWrite("%s\r\n", line);
+  }
+}
+
+bool RunOperation(const std::string& line, FILE* out) {
+  std::istringstream words(line);
+  std::string op;
+  words >> op;
+  if (op.empty() || op == "fill" || op == "cursor") return true;
+  if (op == "write") {
+    std::string hex;
+    std::string bytes;
+    words >> hex;
+    if (!FromHex(hex, bytes)) return false;
+    Report(out, "write " + std::to_string(ConsoleWrite("%s", bytes.c_str())));
+  } else if (op == "fg") {
+    int value = 0;
+    words >> value;
+    SetForeground(value);
+  } else if (op == "place") {
+    int column = 0;
+    int row = 0;
+    words >> column >> row;
+    PlaceCursor(column, row);
+  } else if (op == "bar") {
+    int row = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::uint32_t done = 0;
+    std::uint32_t total = 0;
+    words >> row >> first >> last >> done >> total;
+    DrawProgressBar(row, first, last, done, total);
+  } else if (op == "key") {
+    Report(out, "key " + std::to_string(ReadConsoleKey()));
+  } else if (op == "query") {
+    ScreenInfo info{};
+    QueryScreen(info);
+    const int fields[] = {info.WindowLeft, info.WindowTop, info.WindowRight, info.WindowBottom,
+                          info.Attribute, info.NormalAttribute, info.ScreenHeight, info.ScreenWidth,
+                          info.CursorColumn, info.CursorRow};
+    std::string text = "query";
+    for (int field : fields) text += " " + std::to_string(field);
+    Report(out, text);
+  } else if (op == "flood") {
+    Flood();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The screen content and cursor that the script asks for before start-up.
+void Prepare(MemoryScreen& screen, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string op;
+    words >> op;
+    if (op == "fill") {
+      int column = 0;
+      int row = 0;
+      int attribute = 0;
+      std::string hex;
+      std::string bytes;
+      words >> column >> row >> attribute >> hex;
+      FromHex(hex, bytes);
+      screen.Fill(column, row, bytes, static_cast<TextAttribute>(attribute));
+    } else if (op == "cursor") {
+      int column = 0;
+      int row = 0;
+      words >> column >> row;
+      screen.PlaceCursorAt(column, row);
+    }
+  }
+}
+
+void DumpScreen(const MemoryScreen& screen, FILE* out) {
+  Report(out, "tones " + std::to_string(screen.tones()));
+  Report(out, "cursor " + std::to_string(screen.cursorColumn()) + " " + std::to_string(screen.cursorRow()));
+  for (int y = 0; y < screen.height(); ++y) {
+    std::string attributes;
+    for (int x = 0; x < screen.width(); ++x) attributes.push_back(static_cast<char>(screen.At(x, y).attribute));
+    Report(out, "row " + std::to_string(y) + " " + ToHex(screen.RowBytes(y)) + " " + ToHex(attributes));
+  }
+}
+
+int Usage() {
+  std::fputs("usage: console_driver terminal SCRIPT RESULTS | memory WIDTH HEIGHT SCRIPT RESULTS\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const bool memory = std::strcmp(argv[1], "memory") == 0;
+  if (!memory && (std::strcmp(argv[1], "terminal") != 0 || argc != 4)) return Usage();
+  if (memory && argc != 6) return Usage();
+  const char* scriptPath = memory ? argv[4] : argv[2];
+  const char* resultsPath = memory ? argv[5] : argv[3];
+  const std::vector<std::string> lines = ReadLines(scriptPath);
+  FILE* out = std::fopen(resultsPath, "w");
+  if (out == nullptr) return 2;
+
+  std::unique_ptr<MemoryScreen> screen;
+  const auto start = std::chrono::steady_clock::now();
+  if (memory) {
+    screen = std::make_unique<MemoryScreen>(std::atoi(argv[2]), std::atoi(argv[3]));
+    Prepare(*screen, lines);
+    StartConsoleOn(screen.get());
+  } else {
+    StartConsole();
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  Report(out, "start " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+
+  for (const std::string& line : lines) {
+    if (!RunOperation(line, out)) {
+      Report(out, "bad " + line);
+      return 2;
+    }
+  }
+  CloseConsole();
+  Report(out, "done");
+  if (screen) DumpScreen(*screen, out);
+  std::fclose(out);
+  return 0;
+}

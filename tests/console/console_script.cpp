@@ -1,0 +1,93 @@
+#include "tests/console/console_script.h"
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+ConsoleScript& ConsoleScript::Prefill(int column, int row, TextAttribute attribute, const std::string& bytes) {
+  fills_.push_back(Fill{column, row, attribute, bytes});
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::StartCursor(int column, int row) {
+  startColumn_ = column;
+  startRow_ = row;
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Write(const std::string& bytes) {
+  lines_.push_back("write " + ToHex(bytes));
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Foreground(int value) {
+  lines_.push_back("fg " + std::to_string(value));
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Place(int column, int row) {
+  lines_.push_back("place " + std::to_string(column) + " " + std::to_string(row));
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Bar(int row, std::uint32_t first, std::uint32_t last, std::uint32_t done,
+                                  std::uint32_t total) {
+  lines_.push_back("bar " + std::to_string(row) + " " + std::to_string(first) + " " + std::to_string(last) +
+                   " " + std::to_string(done) + " " + std::to_string(total));
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Key() {
+  lines_.push_back("key");
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Query() {
+  lines_.push_back("query");
+  return *this;
+}
+
+ConsoleScript& ConsoleScript::Flood() {
+  lines_.push_back("flood");
+  return *this;
+}
+
+std::string ConsoleScript::Text() const {
+  std::string text;
+  for (const Fill& fill : fills_) {
+    text += "fill " + std::to_string(fill.column) + " " + std::to_string(fill.row) + " " +
+            std::to_string(fill.attribute) + " " + ToHex(fill.bytes) + "\n";
+  }
+  text += "cursor " + std::to_string(startColumn_) + " " + std::to_string(startRow_) + "\n";
+  for (const std::string& line : lines_) text += line + "\n";
+  return text;
+}
+
+std::string ToHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
+}
+
+bool FromHex(const std::string& hex, std::string& bytes) {
+  bytes.clear();
+  if (hex.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]);
+    const int low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes.push_back(static_cast<char>(high * 16 + low));
+  }
+  return true;
+}

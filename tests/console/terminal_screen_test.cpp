@@ -1,0 +1,203 @@
+// The layer on a real terminal: the driver runs a script in a
+// pseudo-terminal under libvterm, and every cell, glyph and colour and the
+// cursor must equal the in-memory screen after the same script.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/console/terminal_session.h"
+
+namespace {
+
+struct Size {
+  int columns;
+  int rows;
+};
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Text already on the screen before the run, in a few colours, with the
+// cursor part-way down.
+ConsoleScript Prefilled(Size size) {
+  ConsoleScript script;
+  script.Prefill(0, 0, 7, "$ ls -l")
+      .Prefill(0, 1, 0x1E, Repeat("yellow on blue ", size.columns / 15))
+      .Prefill(size.columns - 3, 2, 0x4F, "end")
+      .Prefill(0, size.rows / 2 - 1, 7, "$ tarquil")
+      .StartCursor(10, size.rows / 2 - 1);
+  return script;
+}
+
+class TerminalScreen : public ::testing::TestWithParam<Size> {
+ protected:
+  void ExpectSame(const ConsoleScript& script) {
+    VirtualTerminal terminal(GetParam().rows, GetParam().columns);
+    ExpectTerminalShowsMemoryScreen(terminal, script);
+  }
+  int columns() const { return GetParam().columns; }
+  int rows() const { return GetParam().rows; }
+};
+
+TEST_P(TerminalScreen, WrapAtTheRightEdge) {
+  ConsoleScript script = Prefilled(GetParam());
+  script.Write("\r\n").Write(std::string(columns(), 'A')).Write("\r\nnext").Query();
+  ExpectSame(script);
+}
+
+TEST_P(TerminalScreen, BottomRightCellWrapsAndScrolls) {
+  ConsoleScript script = Prefilled(GetParam());
+  script.Place(columns(), rows()).Write("Z").Query().Write("after");
+  ExpectSame(script);
+}
+
+TEST_P(TerminalScreen, ScrolledInRowTakesTheCurrentColours) {
+  ConsoleScript script = Prefilled(GetParam());
+  script.Place(1, rows()).Foreground(147).Write("cyan on dark grey\r\n").Write("\n\n");
+  script.Foreground(14).Write("yellow\r\n").Foreground(7).Write("\r\nplain");
+  ExpectSame(script);
+}
+
+TEST_P(TerminalScreen, ControlBytesAndGlyphs) {
+  ConsoleScript script = Prefilled(GetParam());
+  script.Write("\r\nab\b\bc")                  // back two columns, nothing erased
+      .Place(1, 3)
+      .Write("\b\bq")                          // at the left edge: nothing
+      .Write("xyz\rY")                         // back to the left edge
+      .Write("\ndown")                         // down, same column
+      .Write("\r\n\t|\x1b[31mred?\x1b]0;title\a|")  // tab and escape are glyphs; the bell tones
+      .Write("\r\n\x01\x02\x7f\xff\x80");
+  ExpectSame(script);
+}
+
+TEST_P(TerminalScreen, EveryByteValueAsAGlyph) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) {
+    if (b != 7 && b != 8 && b != 10 && b != 13) all.push_back(static_cast<char>(b));
+  }
+  ConsoleScript script = Prefilled(GetParam());
+  script.Write("\r\n").Foreground(15).Write(all.substr(0, 120)).Foreground(0x8C).Write(all.substr(120));
+  ExpectSame(script);
+}
+
+TEST_P(TerminalScreen, PlaceCursorInsideAndOutsideTheWindow) {
+  ConsoleScript script = Prefilled(GetParam());
+  script.Place(3, 2).Write("a").Query();
+  script.Place(0, 1).Write("b").Place(1, 0).Write("c").Place(-4, -4).Write("d");
+  script.Place(columns() + 1, 1).Write("e").Place(1, rows() + 1).Write("f").Query();
+  script.Place(columns(), 1).Write("g").Place(1, rows()).Write("h").Query();
+  // Placing the cursor where it already stands.
+  script.Place(2, rows()).Write("i").Place(3, rows()).Query();
+  ExpectSame(script);
+}
+
+// The banner's four 78-column lines, as the run flow draws them.
+TEST_P(TerminalScreen, BannerLines) {
+  const std::string rule = std::string(75, '\xc4');
+  const std::string left = " \xb3\xb2\xb1\xb0 ";
+  const std::string right = "    \xb0\xb1\xb2\xb3\r\n";
+  ConsoleScript script = Prefilled(GetParam());
+  script.Foreground(15)
+      .Write("\r\n \xda" + rule + "\xbf\r\n")
+      .Write(left)
+      .Foreground(11)
+      .Write("   \xfeTarquil V3.1\xfe  Generates ASM/C Sources from any binary file!")
+      .Foreground(15)
+      .Write(right)
+      .Write(left)
+      .Foreground(13)
+      .Write("Embeds any file in ASM or C source, byte exact")
+      .Foreground(14)
+      .Write("Tarquil developers")
+      .Foreground(15)
+      .Write(right)
+      .Write(" \xc0" + rule + "\xd9\r\n")
+      .Foreground(7)
+      .Write("\r\n");
+  ExpectSame(script);
+}
+
+// The progress bar of a 65520-byte input: 58 draws, then the completion.
+TEST_P(TerminalScreen, ProgressBarRun) {
+  ConsoleScript script = Prefilled(GetParam());
+  // The start cursor is on row rows / 2 - 1 (0-based); "Working... " goes
+  // on the next one.
+  const int barRow = rows() / 2 + 1;
+  script.Write("\r\n").Foreground(15).Write("Working... ").Query().Foreground(31);
+  for (std::uint32_t done = 16; done <= 65520; done += 16) script.Bar(barRow, 12, 68, done, 65519);
+  script.Foreground(11).Write(" \xc4\xfe[DONE]\xfe\xc4").Foreground(7).Write("\r\n").Query();
+  ExpectSame(script);
+}
+
+// Random writes of every byte value, colour changes, placements, bars and
+// scrolling from the bottom row, the same for each seed on every run.
+ConsoleScript RandomScript(Size size, unsigned seed) {
+  std::mt19937 random(seed);
+  auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  ConsoleScript script;
+  for (int row = 0; row < size.rows; row += between(1, 4)) {
+    std::string text;
+    const int column = between(0, size.columns - 1);
+    for (int n = between(1, size.columns - column); n > 0; --n) text.push_back(static_cast<char>(between(32, 255)));
+    script.Prefill(column, row, static_cast<TextAttribute>(between(0, 255)), text);
+  }
+  script.StartCursor(between(0, size.columns - 1), size.rows / 2);
+  for (int op = 0; op < 300; ++op) {
+    const int kind = between(0, 99);
+    if (kind < 40) {
+      std::string bytes;
+      for (int n = between(1, between(0, 3) == 0 ? 200 : 30); n > 0; --n) {
+        const int pick = between(0, 99);
+        bytes.push_back(static_cast<char>(pick < 6 ? 10 : pick < 12 ? 13 : pick < 13 ? 8 : between(1, 255)));
+      }
+      script.Write(bytes);
+    } else if (kind < 55) {
+      script.Foreground(between(0, 255));
+    } else if (kind < 67) {
+      script.Place(between(-1, size.columns + 1), between(-1, size.rows + 1));
+    } else if (kind < 75) {
+      const int first = between(0, size.columns);
+      script.Bar(between(0, size.rows + 1), static_cast<std::uint32_t>(first),
+                 static_cast<std::uint32_t>(first + between(-2, 80)), static_cast<std::uint32_t>(between(0, 1000)),
+                 static_cast<std::uint32_t>(between(0, 1000)));
+    } else if (kind < 80) {
+      script.Query();
+    } else {
+      script.Place(between(1, size.columns), size.rows).Write(between(0, 1) ? "\r\n" : "text\r\n\n");
+    }
+  }
+  return script;
+}
+
+TEST_P(TerminalScreen, RandomSequences) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ExpectSame(RandomScript(GetParam(), seed));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalScreen, ::testing::Values(Size{80, 25}, Size{40, 10}, Size{132, 30}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
+// A terminal taller than the layer's 255 rows: the layer's screen is its
+// top 255 rows, and scrolling them leaves the rows below alone.
+TEST(TerminalScreenTall, ScrollingKeepsTheRowsBelowTheLayersScreen) {
+  ConsoleScript script;
+  for (int row = 250; row < 260; ++row) script.Prefill(0, row, 0x1A, "row " + std::to_string(row));
+  script.StartCursor(0, 254);
+  script.Write("first\r\n").Foreground(147).Write("second\r\n\n").Write("third");
+  VirtualTerminal terminal(260, 40);
+  ExpectTerminalShowsMemoryScreen(terminal, script);
+  for (int row = 255; row < 260; ++row) {
+    EXPECT_EQ(terminal.RowText(row).substr(0, 7), "row " + std::to_string(row));
+    EXPECT_EQ(terminal.CellAt(row, 0).background, AnsiOfPalette(1));
+  }
+}
+
+}  // namespace
