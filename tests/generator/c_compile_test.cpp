@@ -81,6 +81,9 @@ const Case kCases[] = {
     {"LongerThanTheMost", 70000, 4}, {"LongName", 17, 300},  {"LongNameEmpty", 0, 5000},
 };
 
+void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
 std::string NameOf(std::size_t length) {
   std::string name = "Fn";
   while (name.size() < length) name += static_cast<char>('a' + name.size() % 26);
