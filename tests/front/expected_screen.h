@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/virtual_terminal.h"
-
 // What the screen must show after a run, built from the tool's texts and
 // colours and laid out by the console's rules: each byte one cell in the
 // current attribute, except 7 (no cell), 8 (back one column), 10 (down one
@@ -15,10 +13,13 @@
 // attribute.
 class ExpectedScreen {
  public:
-  ExpectedScreen(int rows, int columns);
+  // Blank cells in the start-up attribute, which the tool also takes as its
+  // saved colour (7 on a terminal).
+  ExpectedScreen(int rows, int columns, std::uint8_t startAttribute = 7);
 
-  // Plain ASCII text with CR LF, shown the way a terminal shows it before
-  // the tool starts (default colours). Lines must be shorter than the screen.
+  // Plain ASCII text with CR LF in the start-up attribute, shown the way a
+  // terminal shows it before the tool starts. Lines must be shorter than the
+  // screen.
   void Feed(const std::string& text);
 
   // (attribute AND 0x70) OR (value AND 0x8F).
@@ -28,6 +29,7 @@ class ExpectedScreen {
   // 1-based; outside the screen nothing happens.
   void PlaceCursor(int column, int row);
 
+  std::uint8_t savedAttribute() const { return startAttribute_; }
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   int cursorRow() const { return cursorRow_; }        // 0-based
@@ -47,18 +49,12 @@ class ExpectedScreen {
   std::vector<Cell> cells_;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
-  std::uint8_t attribute_ = 7;
+  std::uint8_t startAttribute_;
+  std::uint8_t attribute_;
 };
 
 // The code point that a code page 437 byte shows as.
 char32_t GlyphOf(std::uint8_t byte);
-
-// Empty when every cell of the terminal shows the expected glyph in the
-// expected colours (attribute 7 as the terminal's default colours, every
-// other one as its palette colours on the palette background, nothing
-// blinking or reversed) and the cursor stands where expected; otherwise a
-// description of the rows that differ.
-std::string ScreenDifferences(const VirtualTerminal& terminal, const ExpectedScreen& expected);
 
 // The terminal's colours for an attribute: {foreground, background}, -1 the
 // terminal's default.

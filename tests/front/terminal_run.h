@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/front/expected_screen.h"
+#include "tests/front/terminal_screen_check.h"
 #include "tests/front/work_dir.h"
 #include "tests/support/virtual_terminal.h"
 

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kSaved = 7;
-
 std::string Repeat(char byte, int count) { return std::string(static_cast<std::size_t>(count), byte); }
 
 const std::string kLeftEdge = " \xB3\xB2\xB1\xB0 ";
@@ -29,7 +27,7 @@ void ExpectBanner(ExpectedScreen& s) {
   s.SetForeground(15);
   s.Write(kRightEdge);
   s.Write(" \xC0" + Repeat('\xC4', 75) + "\xD9\r\n");
-  s.SetForeground(kSaved);
+  s.SetForeground(s.savedAttribute());
   s.Write("\r\n");
 }
 
@@ -40,7 +38,7 @@ void ExpectUsage(ExpectedScreen& s) {
   s.Write("Tarquil");
   s.SetForeground(15);
   s.Write(" InputFile OutputFile FunctionName [/CLP|/ASM|/C]\r\n\r\n");
-  s.SetForeground(kSaved);
+  s.SetForeground(s.savedAttribute());
   s.Write("The output file can be compiled with MASM or TASM to generate a Clipper\r\n");
   s.Write("The output file can be also compiled with a C Compiler\r\n");
   s.Write("Callable Function that returns a string containing the inputfile itself!\r\n");
@@ -54,7 +52,7 @@ void ExpectSameNamePrompt(ExpectedScreen& s, bool yes) {
   s.SetForeground(14);
   s.Write(yes ? "\r\nARE YOU NUTS? Nah, I'd better quit now..." : "\r\nThat's right.");
   s.Write(" Re-enter the correct parameters");
-  s.SetForeground(kSaved);
+  s.SetForeground(s.savedAttribute());
   s.Write("\r\n");
 }
 
@@ -63,7 +61,7 @@ void ExpectOverwritePrompt(ExpectedScreen& s, const std::string& output, bool ye
   s.Write(output + " already exists... Overwrite(Y/n)");
   s.SetForeground(14);
   s.Write(yes ? " Yes." : " Aborted.");
-  s.SetForeground(kSaved);
+  s.SetForeground(s.savedAttribute());
   s.Write(yes ? "\r\n\r\n" : "\r\n");
 }
 
@@ -83,7 +81,7 @@ void ExpectSizeWarning(ExpectedScreen& s) {
     s.SetForeground(colour);
     s.Write("\xDB");
   }
-  s.SetForeground(kSaved);
+  s.SetForeground(s.savedAttribute());
   s.Write("\r\n\r\n");
 }
 
@@ -113,7 +111,7 @@ void ExpectDone(ExpectedScreen& s) {
 void ExpectFail(ExpectedScreen& s, const std::string& errorLine) {
   s.SetForeground(12);
   s.Write(" \xC4\xFE[FAIL]\xFE\xC4");
-  s.SetForeground(kSaved);
+  s.SetForeground(s.savedAttribute());
   s.Write("\r\n" + errorLine + "\r\n");
 }
 

@@ -5,8 +5,8 @@
 #include "tests/front/expected_screen.h"
 
 // The tool's screens as the user must see them, item by item: each colour
-// change and each text of the run, put on an expected screen. The start-up
-// colour on a terminal is light grey (7).
+// change and each text of the run, put on an expected screen. The saved
+// colour is the screen's start-up attribute (light grey, 7, on a terminal).
 
 void ExpectBanner(ExpectedScreen& screen);
 void ExpectUsage(ExpectedScreen& screen);
