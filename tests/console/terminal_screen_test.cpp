@@ -201,3 +201,19 @@ TEST(TerminalScreenTall, ScrollingKeepsTheRowsBelowTheLayersScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's output reaches the emulator in reads of any size, so a
+// glyph's UTF-8 bytes may come apart.
+TEST(TerminalScreenHarness, GlyphsSplitBetweenReadsAreShownWhole) {
+  const std::string text = "ab\xe2\x96\x88" "cd\xe2\x96\x92\xc3\xa9" "e";
+  for (std::size_t split = 1; split < text.size(); ++split) {
+    VirtualTerminal terminal(5, 20);
+    terminal.Feed(text.substr(0, split));
+    terminal.Feed(text.substr(split));
+    EXPECT_EQ(terminal.RowText(0).substr(0, text.size()), text) << "split after " << split << " bytes";
+  }
+}
+
+}  // namespace

@@ -66,6 +66,28 @@ struct VirtualTerminal::Impl {
   VTermState* state = nullptr;
   int master = -1;
   bool answer = true;
+  // libvterm 0.1 garbles a UTF-8 character split between two input
+  // writes, so an unfinished one waits here for the rest.
+  std::string unfinished;
+
+  void Write(const char* bytes, std::size_t count) {
+    unfinished.append(bytes, count);
+    const std::size_t whole = unfinished.size() - UnfinishedTail(unfinished);
+    vterm_input_write(vt, unfinished.data(), whole);
+    unfinished.erase(0, whole);
+  }
+
+  // The bytes at the end of text that begin a UTF-8 character without
+  // finishing it.
+  static std::size_t UnfinishedTail(const std::string& text) {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+      const auto b = static_cast<unsigned char>(text[text.size() - back]);
+      if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+      const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      return length > back ? back : 0;
+    }
+    return 0;
+  }
 
   // What the emulator sends back (answers to queries) goes to the program.
   static void Answer(const char* bytes, std::size_t count, void* user) {
@@ -94,7 +116,7 @@ VirtualTerminal::~VirtualTerminal() {
   delete impl_;
 }
 
-void VirtualTerminal::Feed(const std::string& bytes) { vterm_input_write(impl_->vt, bytes.data(), bytes.size()); }
+void VirtualTerminal::Feed(const std::string& bytes) { impl_->Write(bytes.data(), bytes.size()); }
 
 void VirtualTerminal::AnswerQueries(bool answer) { impl_->answer = answer; }
 
@@ -161,7 +183,7 @@ int VirtualTerminal::PumpOnce(int milliseconds) {
   if (n < 0 && errno == EINTR) return 0;
   if (n <= 0) return -1;  // EIO: no process has the slave open any more
   output_.append(bytes, static_cast<std::size_t>(n));
-  vterm_input_write(impl_->vt, bytes, static_cast<std::size_t>(n));
+  impl_->Write(bytes, static_cast<std::size_t>(n));
   return static_cast<int>(n);
 }
 
