@@ -236,15 +236,15 @@ void TerminalDevice::SetCursor(int column, int row) {
 
 bool TerminalDevice::EnterRawInput() {
   if (fd_ < 0 || raw_) return false;
+  // Held off until LeaveRawInput has put the user's mode back.
   const sigset_t set = TerminatingSignals();
   sigprocmask(SIG_BLOCK, &set, &userMask_);
-  const termios* raw = nullptr;
-  termios mode{};
-  if (tcgetattr(fd_, &userMode_) == 0) {
-    mode = RawModeOf(userMode_);
-    raw = &mode;
+  if (tcgetattr(fd_, &userMode_) != 0) {
+    sigprocmask(SIG_SETMASK, &userMask_, nullptr);
+    return false;
   }
-  if (raw == nullptr || tcsetattr(fd_, TCSANOW, raw) != 0) {
+  const termios raw = RawModeOf(userMode_);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
     sigprocmask(SIG_SETMASK, &userMask_, nullptr);
     return false;
   }
