@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "console/console.h"
 #include "front/exit_status.h"
 #include "front/file_exists.h"
