@@ -171,13 +171,16 @@ TEST_F(RefusalTest, AnOutputInAMissingDirectoryCannotBeCreatedAfterTheWarning) {
 // Root reads every file; the wrapper takes that power away from the tool so
 // that a missing read permission means what it means for everyone else.
 const std::vector<std::string> kWithoutReadOverride = {WITHOUT_READ_OVERRIDE_PATH};
+constexpr int kCannotDropReadOverride = 77;
 
 TEST_F(RefusalTest, AnInputWithoutReadPermissionStopsBeforeTheOutputIsTouched) {
   dir.Write("secret.bin", kInput);
   dir.Chmod("secret.bin", 0200);
   OpenScreen(25, 80);
   Launch({"secret.bin", "out.c", "LOGO", "/C"}, kWithoutReadOverride);
-  EXPECT_EQ(Finish(), 66);
+  const int status = Finish();
+  if (status == kCannotDropReadOverride) GTEST_SKIP() << "root here cannot drop its read override";
+  EXPECT_EQ(status, 66);
   ExpectBanner(*expected);
   ExpectOpeningSource(*expected, "secret.bin");
   expected->Write("secret.bin cannot be opened\r\n");
@@ -194,7 +197,9 @@ TEST_F(RefusalTest, AYesKeepsTheOldOutputWhenTheInputCannotBeOpened) {
   OpenScreen(25, 80);
   Launch({"secret.bin", "out.c", "LOGO", "/C"}, kWithoutReadOverride);
   AnswerPrompt("Overwrite(Y/n)", "y");
-  EXPECT_EQ(Finish(), 66);
+  const int status = Finish();
+  if (status == kCannotDropReadOverride) GTEST_SKIP() << "root here cannot drop its read override";
+  EXPECT_EQ(status, 66);
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "out.c", true);
   ExpectOpeningSource(*expected, "secret.bin");

@@ -21,6 +21,13 @@ int main(int argumentCount, char** arguments) {
   prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
   prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
   prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+  // Root that may not drop them (no CAP_SETPCAP) would read the file all the
+  // same: say so with 77, the usual "cannot test here" status.
+  if (geteuid() == 0 && (prctl(PR_CAPBSET_READ, CAP_DAC_OVERRIDE, 0, 0, 0) == 1 ||
+                         prctl(PR_CAPBSET_READ, CAP_DAC_READ_SEARCH, 0, 0, 0) == 1)) {
+    std::fprintf(stderr, "without_read_override: cannot drop the read override\n");
+    return 77;
+  }
   execv(arguments[1], arguments + 1);
   std::perror("without_read_override: execv");
   return 127;
