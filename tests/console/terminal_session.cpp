@@ -45,25 +45,7 @@ std::string Describe(char32_t c) {
   return text;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
-
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = ::testing::TempDir() + "tarquil-terminal-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  for (const char* name : {"script", "results", "stdout", "stderr"}) unlink(Path(name).c_str());
-  rmdir(path_.c_str());
-}
 
 std::string ConsoleDriverPath() { return TARQUIL_CONSOLE_DRIVER; }
 
@@ -74,19 +56,14 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 MemoryRun RunOnMemory(const ConsoleScript& script, int width, int height) {
-  ScratchDirectory scratch;
-  WriteFile(scratch.Path("script"), script.Text());
+  WorkDir scratch;
+  WriteFile((scratch / "script"), script.Text());
   const std::string driver = ConsoleDriverPath();
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
-  const std::string scriptPath = scratch.Path("script");
-  const std::string resultsPath = scratch.Path("results");
+  const std::string scriptPath = (scratch / "script");
+  const std::string resultsPath = (scratch / "results");
   char* argv[] = {const_cast<char*>(driver.c_str()), const_cast<char*>("memory"), const_cast<char*>(w.c_str()),
                   const_cast<char*>(h.c_str()), const_cast<char*>(scriptPath.c_str()),
                   const_cast<char*>(resultsPath.c_str()), nullptr};
@@ -128,33 +105,33 @@ MemoryRun RunOnMemory(const ConsoleScript& script, int width, int height) {
 }
 
 TerminalSession::TerminalSession(VirtualTerminal& terminal, const ConsoleScript& script) : terminal_(terminal) {
-  WriteFile(scratch_.Path("script"), script.Text());
+  WriteFile((scratch_ / "script"), script.Text());
   terminal_.Feed(PrefillBytes(script));
   VirtualTerminal::Launch launch;
-  launch.argv = {ConsoleDriverPath(), "terminal", scratch_.Path("script"), scratch_.Path("results")};
-  launch.stdoutPath = scratch_.Path("stdout");
-  launch.stderrPath = scratch_.Path("stderr");
+  launch.argv = {ConsoleDriverPath(), "terminal", (scratch_ / "script"), (scratch_ / "results")};
+  launch.stdoutPath = (scratch_ / "stdout");
+  launch.stderrPath = (scratch_ / "stderr");
   terminal_.Start(launch);
 }
 
 int TerminalSession::Finish() {
   const int status = terminal_.WaitForExit();
   if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    std::cerr << "driver's error output:\n" << ReadWhole(scratch_.Path("stderr")) << "\n";
+    std::cerr << "driver's error output:\n" << ReadFile((scratch_ / "stderr")) << "\n";
   }
   return status;
 }
 
 std::vector<std::string> TerminalSession::Results() const {
   std::vector<std::string> results;
-  for (const std::string& line : ReadLines(scratch_.Path("results"))) {
+  for (const std::string& line : ReadLines((scratch_ / "results"))) {
     if (line.compare(0, 6, "start ") != 0) results.push_back(line);
   }
   return results;
 }
 
 int TerminalSession::StartMilliseconds() const {
-  for (const std::string& line : ReadLines(scratch_.Path("results"))) {
+  for (const std::string& line : ReadLines((scratch_ / "results"))) {
     if (line.compare(0, 6, "start ") == 0) return std::stoi(line.substr(6));
   }
   return -1;

@@ -5,26 +5,13 @@
 
 #include "tests/console/console_script.h"
 #include "tests/support/virtual_terminal.h"
+#include "tests/support/work_dir.h"
 
 // Runs console scripts through the console driver, on a pseudo-terminal
 // with a real emulator or on the in-memory screen, and compares the two.
 
-// A directory of its own for a test's scripts and results, removed after.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 std::string ConsoleDriverPath();
 std::vector<std::string> ReadLines(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
 
 // What the driver reported on the in-memory screen, and the screen itself.
 struct MemoryRun {
@@ -51,7 +38,7 @@ class TerminalSession {
 
  private:
   VirtualTerminal& terminal_;
-  ScratchDirectory scratch_;
+  WorkDir scratch_;
 };
 
 // The emulator's bytes that put the script's content on its screen.

@@ -40,15 +40,15 @@ std::string Query(int left, int top, int right, int bottom, int attribute, int n
 // The driver in a session of its own, with no controlling terminal, its
 // standard output redirected to a file.
 TEST(TerminalStart, WithoutAControllingTerminalWritesCountAndShowNothingAndKeysFail) {
-  ScratchDirectory scratch;
+  WorkDir scratch;
   ConsoleScript script;
   script.Write("hello\r\n").Foreground(14).Write(std::string(300, 'x')).Key().Bar(1, 12, 68, 16, 16).Write("%s");
-  WriteFile(scratch.Path("script"), script.Text());
+  WriteFile((scratch / "script"), script.Text());
   const std::string driver = ConsoleDriverPath();
-  const std::string scriptPath = scratch.Path("script");
-  const std::string resultsPath = scratch.Path("results");
-  const std::string stdoutPath = scratch.Path("stdout");
-  const std::string stderrPath = scratch.Path("stderr");
+  const std::string scriptPath = (scratch / "script");
+  const std::string resultsPath = (scratch / "results");
+  const std::string stdoutPath = (scratch / "stdout");
+  const std::string stderrPath = (scratch / "stderr");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

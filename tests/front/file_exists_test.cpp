@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/front/work_dir.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

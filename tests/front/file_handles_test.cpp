@@ -9,7 +9,7 @@
 
 #include "front/input_file.h"
 #include "front/output_file.h"
-#include "tests/front/work_dir.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // empty input, a screen that scrolls all the way, a narrow screen, names
 // holding terminal controls, a full disk and an input that cannot be read.
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,7 +82,10 @@ TEST_F(GenerationTest, EachFormIsWrittenWithTheFullBarAndTheCompletionLine) {
   }
   EXPECT_EQ(DataLines(dir.Read("out.clp.asm")), 3);
   EXPECT_EQ(dir.Read("out.clp.asm"), dir.Read("out2.clp.asm"));
-  EXPECT_NE(dir.Read("out.asm").find("LOGO DB 003h, 00Ah"), std::string::npos);
+  char firstBytes[32];
+  std::snprintf(firstBytes, sizeof firstBytes, "LOGO DB 0%02Xh, 0%02Xh", static_cast<unsigned char>(input[0]),
+                static_cast<unsigned char>(input[1]));
+  EXPECT_NE(dir.Read("out.asm").find(firstBytes), std::string::npos);
   EXPECT_EQ(BytesFromCFunction(dir, "out.c", input.size()), input);
 }
 

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "tests/front/expected_screen.h"
 #include "tests/front/tool_screens.h"
-#include "tests/front/work_dir.h"
+#include "tests/support/work_dir.h"
 #include "tests/support/memory_screen.h"
 
 namespace {

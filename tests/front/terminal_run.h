@@ -8,7 +8,7 @@
 
 #include "tests/front/expected_screen.h"
 #include "tests/front/terminal_screen_check.h"
-#include "tests/front/work_dir.h"
+#include "tests/support/work_dir.h"
 #include "tests/support/virtual_terminal.h"
 
 // Runs the built tool on the controlling terminal of a pseudo-terminal with

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "tests/generator/generation_run.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 
@@ -105,27 +105,27 @@ TEST_P(CRoundTrip, CompilesCleanAndReturnsTheInput) {
   if (path.empty() || path.find("NOTFOUND") != std::string::npos) {
     FAIL() << compiler.name << " was not found when the build was configured";
   }
-  TempDir dir;
+  WorkDir dir;
   const std::string input = PatternBytes(c.length);
   const std::string name = NameOf(c.nameLength);
   const GenerationRun run = GenerateFromBytes(input, name, CFunction);
   ASSERT_EQ(run.result, GenerateResult::kCompleted);
-  WriteFile(dir.File("generated.c"), run.output);
-  WriteFile(dir.File("driver.c"), kDriver);
-  WriteFile(dir.File("size_probe.c"), kSizeProbe);
-  WriteFile(dir.File("expected.bin"), input.substr(0, 65520));
+  WriteFile((dir / "generated.c"), run.output);
+  WriteFile((dir / "driver.c"), kDriver);
+  WriteFile((dir / "size_probe.c"), kSizeProbe);
+  WriteFile((dir / "expected.bin"), input.substr(0, 65520));
 
   const std::string flags = " -Wall -Wextra -Werror";
-  const std::string objects[] = {dir.File("generated.o"), dir.File("size_probe.o"), dir.File("driver.o")};
+  const std::string objects[] = {(dir / "generated.o"), (dir / "size_probe.o"), (dir / "driver.o")};
   const std::string steps[] = {
-      path + flags + " -c -o " + objects[0] + " " + dir.File("generated.c"),
-      path + flags + " -D" + name + "=" + name + "_size -c -o " + objects[1] + " " + dir.File("size_probe.c"),
+      path + flags + " -c -o " + objects[0] + " " + (dir / "generated.c"),
+      path + flags + " -D" + name + "=" + name + "_size -c -o " + objects[1] + " " + (dir / "size_probe.c"),
       path + flags + " -DFUNC=" + name + " -DFUNC_SIZE=" + name + "_size -c -o " + objects[2] + " " +
-          dir.File("driver.c"),
-      path + " -o " + dir.File("roundtrip") + " " + objects[0] + " " + objects[1] + " " + objects[2],
+          (dir / "driver.c"),
+      path + " -o " + (dir / "roundtrip") + " " + objects[0] + " " + objects[1] + " " + objects[2],
   };
-  for (const std::string& step : steps) ASSERT_EQ(RunCommand(step, dir.File("build.log")), "");
-  EXPECT_EQ(RunCommand(dir.File("roundtrip") + " " + dir.File("expected.bin"), dir.File("run.log")), "");
+  for (const std::string& step : steps) ASSERT_EQ(RunCommand(step, (dir / "build.log")), "");
+  EXPECT_EQ(RunCommand((dir / "roundtrip") + " " + (dir / "expected.bin"), (dir / "run.log")), "");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<CRoundTrip::ParamType>& info) {

@@ -11,7 +11,7 @@
 #include "console/progress_bar.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 #include "tests/support/memory_screen.h"
 
 namespace {
@@ -52,13 +52,13 @@ struct BarRun {
 // cursor after it, then the generator on an input of length bytes.
 BarRun GenerateOnScreen(DrawRecordingScreen& screen, std::size_t length, OutputMode mode) {
   ForgetTheLastBar();
-  TempDir dir;
-  WriteFile(dir.File("in"), PatternBytes(length));
+  WorkDir dir;
+  WriteFile((dir / "in"), PatternBytes(length));
   screen.Fill(0, kRow, "Working... ", 0x9E);
   screen.PlaceCursorAt(11, kRow);
   StartConsoleOn(&screen);
-  const int in = open(dir.File("in").c_str(), O_RDONLY);
-  const int out = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int in = open((dir / "in").c_str(), O_RDONLY);
+  const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   EXPECT_GE(in, 0);
   EXPECT_GE(out, 0);
   screen.fills.clear();

@@ -14,15 +14,15 @@
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 
 TEST(FailedWrite, AFullDeviceIsReported) {
-  TempDir dir;
-  WriteFile(dir.File("in"), PatternBytes(100));
+  WorkDir dir;
+  WriteFile((dir / "in"), PatternBytes(100));
   for (OutputMode mode : kAllForms) {
-    const int in = open(dir.File("in").c_str(), O_RDONLY);
+    const int in = open((dir / "in").c_str(), O_RDONLY);
     const int out = open("/dev/full", O_WRONLY);
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
@@ -86,9 +86,9 @@ TEST(FailedWrite, NothingIsWrittenAfterIt) {
     // the next line (100 bytes) does not fit, the short texts after the
     // data would.
     NarrowPipe output(ends[lines] + 30);
-    TempDir dir;
-    WriteFile(dir.File("in"), input);
-    const int in = open(dir.File("in").c_str(), O_RDONLY);
+    WorkDir dir;
+    WriteFile((dir / "in"), input);
+    const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     RecordingProgress progress;
     EXPECT_EQ(WriteSource(in, output.writeEnd(), "LOGO", ClipperModule, progress), GenerateResult::kWriteFailed);
@@ -99,7 +99,7 @@ TEST(FailedWrite, NothingIsWrittenAfterIt) {
 }
 
 TEST(FailedRead, ADirectoryReadsAsEmptyAndIsReported) {
-  TempDir dir;
+  WorkDir dir;
   for (OutputMode mode : kAllForms) {
     const int in = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(in, 0);

@@ -12,7 +12,7 @@
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
 #include "tests/generator/packet_socket.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ TEST(FunctionName, AnyLengthIsPlacedWholeInOneWrite) {
     for (std::size_t length : kNameLengths) {
       SCOPED_TRACE(std::string(FormName(mode)) + " with a name of " + std::to_string(length));
       const std::string name = NameOf(length);
-      TempDir dir;
-      WriteFile(dir.File("in"), input);
-      const int in = open(dir.File("in").c_str(), O_RDONLY);
+      WorkDir dir;
+      WriteFile((dir / "in"), input);
+      const int in = open((dir / "in").c_str(), O_RDONLY);
       ASSERT_GE(in, 0);
       WriteRecorder recorder;
       RecordingProgress progress;

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "generator/source_writer.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 std::ostream& operator<<(std::ostream& out, const ProgressCall& call) {
   return out << "(" << call.done << ", " << call.total << ")";
@@ -19,9 +19,9 @@ void RecordingProgress::Start() {
 void RecordingProgress::LineWritten(std::uint32_t done, std::uint32_t total) { calls.push_back({done, total}); }
 
 GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode) {
-  TempDir dir;
-  WriteFile(dir.File("input.bin"), input);
-  const int in = open(dir.File("input.bin").c_str(), O_RDONLY);
+  WorkDir dir;
+  WriteFile((dir / "input.bin"), input);
+  const int in = open((dir / "input.bin").c_str(), O_RDONLY);
   EXPECT_GE(in, 0);
   GenerationRun run = GenerateFromInput(in, functionName, mode);
   close(in);
@@ -29,13 +29,13 @@ GenerationRun GenerateFromBytes(const std::string& input, const std::string& fun
 }
 
 GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode) {
-  TempDir dir;
+  WorkDir dir;
   GenerationRun run{GenerateResult::kCompleted, {}, {}};
-  const int out = open(dir.File("output.src").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int out = open((dir / "output.src").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   EXPECT_GE(out, 0);
   run.result = WriteSource(input, out, functionName.c_str(), mode, run.progress);
   close(out);
-  run.output = ReadFile(dir.File("output.src"));
+  run.output = ReadFile((dir / "output.src"));
   return run;
 }
 

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 
@@ -36,15 +36,15 @@ class Golden : public ::testing::TestWithParam<const char*> {
 TEST_P(Golden, EveryFormMatchesItsFixture) {
   const std::string example = GetParam();
   for (OutputMode mode : kAllForms) {
-    TempDir dir;
+    WorkDir dir;
     const int in = open(GoldenPath(example + ".input").c_str(), O_RDONLY);
-    const int out = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     EXPECT_EQ(GenerateSource(in, out, "LOGO", mode), GenerateResult::kCompleted);
     close(out);
     close(in);
-    EXPECT_EQ(ReadFile(dir.File("out")), ReadFile(GoldenPath(example + Extension(mode))))
+    EXPECT_EQ(ReadFile((dir / "out")), ReadFile(GoldenPath(example + Extension(mode))))
         << example << " as " << FormName(mode);
   }
 }

@@ -13,7 +13,7 @@
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
 #include "tests/generator/packet_socket.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ TEST(Writes, OneForEachFixedTextAndEachDataLine) {
 
     WriteRecorder recorder;
     RecordingProgress progress;
-    TempDir dir;
-    WriteFile(dir.File("in"), input);
-    const int in = open(dir.File("in").c_str(), O_RDONLY);
+    WorkDir dir;
+    WriteFile((dir / "in"), input);
+    const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     EXPECT_EQ(WriteSource(in, recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
     close(in);
@@ -143,14 +143,14 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
 }
 
 TEST(Reads, TheInputIsReadFromItsStartWhereverItStands) {
-  TempDir dir;
+  WorkDir dir;
   const std::string input = PatternBytes(70);
-  WriteFile(dir.File("in"), input);
+  WriteFile((dir / "in"), input);
   for (OutputMode mode : kAllForms) {
     SCOPED_TRACE(FormName(mode));
     const std::string fresh = GenerateFromBytes(input, "LOGO", mode).output;
     for (off_t position : {off_t{1}, off_t{16}, off_t{69}, off_t{70}, off_t{5000}}) {
-      const int in = open(dir.File("in").c_str(), O_RDONLY);
+      const int in = open((dir / "in").c_str(), O_RDONLY);
       ASSERT_GE(in, 0);
       ASSERT_EQ(lseek(in, position, SEEK_SET), position);
       EXPECT_EQ(GenerateFromInput(in, "LOGO", mode).output, fresh) << "from position " << position;
@@ -163,12 +163,12 @@ TEST(Reads, HugeSparseInputsGiveTheirFirst65520Bytes) {
   // Lengths whose low 32 bits are small or zero: a length cut to 32 bits
   // would give a wrong total (or none at all).
   const off_t kGiB = off_t{1} << 30;
-  TempDir dir;
+  WorkDir dir;
   const std::string head = PatternBytes(70000);
   for (off_t length : {4 * kGiB + 10, 100 * kGiB}) {
-    WriteFile(dir.File("huge"), head);
-    ASSERT_EQ(truncate(dir.File("huge").c_str(), length), 0) << "cannot make a sparse file";
-    const int in = open(dir.File("huge").c_str(), O_RDONLY);
+    WriteFile((dir / "huge"), head);
+    ASSERT_EQ(truncate((dir / "huge").c_str(), length), 0) << "cannot make a sparse file";
+    const int in = open((dir / "huge").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     const GenerationRun run = GenerateFromInput(in, "LOGO", AsmModule);
     close(in);

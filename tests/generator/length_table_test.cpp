@@ -10,7 +10,7 @@
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
-#include "tests/generator/temp_files.h"
+#include "tests/support/work_dir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/front/work_dir.h"
+#include "tests/support/work_dir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 WorkDir::WorkDir() {
-  char pattern[] = "/tmp/tarquil-front-XXXXXX";
+  char pattern[] = "/tmp/tarquil-test-XXXXXX";
   const char* made = mkdtemp(pattern);
   if (made == nullptr) {
     ADD_FAILURE() << "mkdtemp failed";
@@ -31,20 +31,9 @@ WorkDir::~WorkDir() {
   fs::remove_all(path_, error);
 }
 
-void WorkDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) ADD_FAILURE() << "cannot write " << name;
-}
+void WorkDir::Write(const std::string& name, const std::string& bytes) const { WriteFile(*this / name, bytes); }
 
-std::string WorkDir::Read(const std::string& name) const {
-  std::ifstream in(*this / name, std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "cannot read " << name;
-    return "";
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string WorkDir::Read(const std::string& name) const { return ReadFile(*this / name); }
 
 bool WorkDir::Exists(const std::string& name) const {
   struct stat status;
@@ -77,8 +66,24 @@ void WorkDir::MakeSparse(const std::string& name, std::int64_t length) const {
   if (handle >= 0) close(handle);
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string PatternBytes(std::size_t n) {
   std::string bytes(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  // 167 is odd, so i * 167 runs through every value modulo 256.
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 167 + 0x5A) & 0xFF);
   return bytes;
 }

@@ -33,5 +33,10 @@ class WorkDir {
   std::string path_;
 };
 
-// n bytes in which every byte value occurs (i * 7 + 3 modulo 256).
+// Whole-file helpers on any path; they fail the current test on an error.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// n bytes in which every byte value occurs once in each 256 (in a scrambled
+// order), so long inputs carry all of them.
 std::string PatternBytes(std::size_t n);
