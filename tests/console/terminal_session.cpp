@@ -58,7 +58,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 MemoryRun RunOnMemory(const ConsoleScript& script, int width, int height) {
   WorkDir scratch;
-  WriteFile((scratch / "script"), script.Text());
+  WriteFile(scratch / "script", script.Text());
   const std::string driver = ConsoleDriverPath();
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
@@ -105,7 +105,7 @@ MemoryRun RunOnMemory(const ConsoleScript& script, int width, int height) {
 }
 
 TerminalSession::TerminalSession(VirtualTerminal& terminal, const ConsoleScript& script) : terminal_(terminal) {
-  WriteFile((scratch_ / "script"), script.Text());
+  WriteFile(scratch_ / "script", script.Text());
   terminal_.Feed(PrefillBytes(script));
   VirtualTerminal::Launch launch;
   launch.argv = {ConsoleDriverPath(), "terminal", (scratch_ / "script"), (scratch_ / "results")};
@@ -117,21 +117,21 @@ TerminalSession::TerminalSession(VirtualTerminal& terminal, const ConsoleScript&
 int TerminalSession::Finish() {
   const int status = terminal_.WaitForExit();
   if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    std::cerr << "driver's error output:\n" << ReadFile((scratch_ / "stderr")) << "\n";
+    std::cerr << "driver's error output:\n" << ReadFile(scratch_ / "stderr") << "\n";
   }
   return status;
 }
 
 std::vector<std::string> TerminalSession::Results() const {
   std::vector<std::string> results;
-  for (const std::string& line : ReadLines((scratch_ / "results"))) {
+  for (const std::string& line : ReadLines(scratch_ / "results")) {
     if (line.compare(0, 6, "start ") != 0) results.push_back(line);
   }
   return results;
 }
 
 int TerminalSession::StartMilliseconds() const {
-  for (const std::string& line : ReadLines((scratch_ / "results"))) {
+  for (const std::string& line : ReadLines(scratch_ / "results")) {
     if (line.compare(0, 6, "start ") == 0) return std::stoi(line.substr(6));
   }
   return -1;

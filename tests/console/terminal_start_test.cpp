@@ -43,7 +43,7 @@ TEST(TerminalStart, WithoutAControllingTerminalWritesCountAndShowNothingAndKeysF
   WorkDir scratch;
   ConsoleScript script;
   script.Write("hello\r\n").Foreground(14).Write(std::string(300, 'x')).Key().Bar(1, 12, 68, 16, 16).Write("%s");
-  WriteFile((scratch / "script"), script.Text());
+  WriteFile(scratch / "script", script.Text());
   const std::string driver = ConsoleDriverPath();
   const std::string scriptPath = (scratch / "script");
   const std::string resultsPath = (scratch / "results");

@@ -110,10 +110,10 @@ TEST_P(CRoundTrip, CompilesCleanAndReturnsTheInput) {
   const std::string name = NameOf(c.nameLength);
   const GenerationRun run = GenerateFromBytes(input, name, CFunction);
   ASSERT_EQ(run.result, GenerateResult::kCompleted);
-  WriteFile((dir / "generated.c"), run.output);
-  WriteFile((dir / "driver.c"), kDriver);
-  WriteFile((dir / "size_probe.c"), kSizeProbe);
-  WriteFile((dir / "expected.bin"), input.substr(0, 65520));
+  WriteFile(dir / "generated.c", run.output);
+  WriteFile(dir / "driver.c", kDriver);
+  WriteFile(dir / "size_probe.c", kSizeProbe);
+  WriteFile(dir / "expected.bin", input.substr(0, 65520));
 
   const std::string flags = " -Wall -Wextra -Werror";
   const std::string objects[] = {(dir / "generated.o"), (dir / "size_probe.o"), (dir / "driver.o")};

@@ -53,7 +53,7 @@ struct BarRun {
 BarRun GenerateOnScreen(DrawRecordingScreen& screen, std::size_t length, OutputMode mode) {
   ForgetTheLastBar();
   WorkDir dir;
-  WriteFile((dir / "in"), PatternBytes(length));
+  WriteFile(dir / "in", PatternBytes(length));
   screen.Fill(0, kRow, "Working... ", 0x9E);
   screen.PlaceCursorAt(11, kRow);
   StartConsoleOn(&screen);

@@ -20,7 +20,7 @@ namespace {
 
 TEST(FailedWrite, AFullDeviceIsReported) {
   WorkDir dir;
-  WriteFile((dir / "in"), PatternBytes(100));
+  WriteFile(dir / "in", PatternBytes(100));
   for (OutputMode mode : kAllForms) {
     const int in = open((dir / "in").c_str(), O_RDONLY);
     const int out = open("/dev/full", O_WRONLY);
@@ -87,7 +87,7 @@ TEST(FailedWrite, NothingIsWrittenAfterIt) {
     // data would.
     NarrowPipe output(ends[lines] + 30);
     WorkDir dir;
-    WriteFile((dir / "in"), input);
+    WriteFile(dir / "in", input);
     const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     RecordingProgress progress;

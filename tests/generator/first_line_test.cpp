@@ -16,15 +16,6 @@
 
 namespace {
 
-std::string Golden(const std::string& name) { return ReadFile(std::string(TARQUIL_GOLDEN_DIR) + "/" + name); }
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 TEST(EmptyInput, TheLabelOrTheFunctionHeadStandsOverNoBytes) {
   // Worked example 1 with its data line taken by a label over nothing.
   const struct {
@@ -64,7 +55,7 @@ TEST(FunctionName, AnyLengthIsPlacedWholeInOneWrite) {
       SCOPED_TRACE(std::string(FormName(mode)) + " with a name of " + std::to_string(length));
       const std::string name = NameOf(length);
       WorkDir dir;
-      WriteFile((dir / "in"), input);
+      WriteFile(dir / "in", input);
       const int in = open((dir / "in").c_str(), O_RDONLY);
       ASSERT_GE(in, 0);
       WriteRecorder recorder;

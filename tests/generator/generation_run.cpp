@@ -20,7 +20,7 @@ void RecordingProgress::LineWritten(std::uint32_t done, std::uint32_t total) { c
 
 GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode) {
   WorkDir dir;
-  WriteFile((dir / "input.bin"), input);
+  WriteFile(dir / "input.bin", input);
   const int in = open((dir / "input.bin").c_str(), O_RDONLY);
   EXPECT_GE(in, 0);
   GenerationRun run = GenerateFromInput(in, functionName, mode);
@@ -35,8 +35,19 @@ GenerationRun GenerateFromInput(int input, const std::string& functionName, Outp
   EXPECT_GE(out, 0);
   run.result = WriteSource(input, out, functionName.c_str(), mode, run.progress);
   close(out);
-  run.output = ReadFile((dir / "output.src"));
+  run.output = ReadFile(dir / "output.src");
   return run;
+}
+
+std::string GoldenPath(const std::string& name) { return std::string(TARQUIL_GOLDEN_DIR) + "/" + name; }
+
+std::string Golden(const std::string& name) { return ReadFile(GoldenPath(name)); }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 const char* FormName(OutputMode mode) {

@@ -41,6 +41,12 @@ GenerationRun GenerateFromBytes(const std::string& input, const std::string& fun
 GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode);
 
 const char* FormName(OutputMode mode);
+
+// The worked examples' fixtures in the golden folder.
+std::string GoldenPath(const std::string& name);
+std::string Golden(const std::string& name);
+// text with its first from replaced by to; fails the test when from is not there.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
 std::ostream& operator<<(std::ostream& out, GenerateResult result);
 
 inline const OutputMode kAllForms[] = {ClipperModule, AsmModule, CFunction};

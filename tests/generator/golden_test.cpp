@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string GoldenPath(const std::string& name) { return std::string(TARQUIL_GOLDEN_DIR) + "/" + name; }
-
 const char* Extension(OutputMode mode) {
   switch (mode) {
     case ClipperModule:
@@ -44,7 +42,7 @@ TEST_P(Golden, EveryFormMatchesItsFixture) {
     EXPECT_EQ(GenerateSource(in, out, "LOGO", mode), GenerateResult::kCompleted);
     close(out);
     close(in);
-    EXPECT_EQ(ReadFile((dir / "out")), ReadFile(GoldenPath(example + Extension(mode))))
+    EXPECT_EQ(ReadFile(dir / "out"), ReadFile(GoldenPath(example + Extension(mode))))
         << example << " as " << FormName(mode);
   }
 }

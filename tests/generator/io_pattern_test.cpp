@@ -58,7 +58,7 @@ TEST(Writes, OneForEachFixedTextAndEachDataLine) {
     WriteRecorder recorder;
     RecordingProgress progress;
     WorkDir dir;
-    WriteFile((dir / "in"), input);
+    WriteFile(dir / "in", input);
     const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     EXPECT_EQ(WriteSource(in, recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
@@ -145,7 +145,7 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
 TEST(Reads, TheInputIsReadFromItsStartWhereverItStands) {
   WorkDir dir;
   const std::string input = PatternBytes(70);
-  WriteFile((dir / "in"), input);
+  WriteFile(dir / "in", input);
   for (OutputMode mode : kAllForms) {
     SCOPED_TRACE(FormName(mode));
     const std::string fresh = GenerateFromBytes(input, "LOGO", mode).output;
@@ -166,7 +166,7 @@ TEST(Reads, HugeSparseInputsGiveTheirFirst65520Bytes) {
   WorkDir dir;
   const std::string head = PatternBytes(70000);
   for (off_t length : {4 * kGiB + 10, 100 * kGiB}) {
-    WriteFile((dir / "huge"), head);
+    WriteFile(dir / "huge", head);
     ASSERT_EQ(truncate((dir / "huge").c_str(), length), 0) << "cannot make a sparse file";
     const int in = open((dir / "huge").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);

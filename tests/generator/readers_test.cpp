@@ -8,18 +8,10 @@
 
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
+#include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
 
 namespace {
-
-std::string Golden(const std::string& name) { return ReadFile(std::string(TARQUIL_GOLDEN_DIR) + "/" + name); }
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 TEST(AsmReader, ReadsTheWorkedExamples) {
   std::string seventeen;
