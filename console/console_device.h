@@ -30,6 +30,47 @@ enum KeyModifier : std::uint8_t {
   kAltHeld = 4,
 };
 
+// The Windows virtual-key codes that the devices and the key table share.
+enum VirtualKey : std::uint16_t {
+  kVkBack = 0x08,
+  kVkTab = 0x09,
+  kVkClear = 0x0C,  // keypad 5 without Num Lock
+  kVkReturn = 0x0D,
+  kVkEscape = 0x1B,
+  kVkSpace = 0x20,
+  kVkPrior = 0x21,  // Page Up
+  kVkNext = 0x22,   // Page Down
+  kVkEnd = 0x23,
+  kVkHome = 0x24,
+  kVkLeft = 0x25,
+  kVkUp = 0x26,
+  kVkRight = 0x27,
+  kVkDown = 0x28,
+  kVkInsert = 0x2D,
+  kVkDelete = 0x2E,
+  kVkNumpad0 = 0x60,  // to 0x69 for keypad 9
+  kVkMultiply = 0x6A,
+  kVkAdd = 0x6B,
+  kVkSeparator = 0x6C,
+  kVkSubtract = 0x6D,
+  kVkDecimal = 0x6E,
+  kVkDivide = 0x6F,
+  kVkF1 = 0x70,  // to 0x7B for F12
+  kVkF11 = 0x7A,
+  kVkF12 = 0x7B,
+  kVkOem1 = 0xBA,       // ; :
+  kVkOemPlus = 0xBB,    // = +
+  kVkOemComma = 0xBC,   // , <
+  kVkOemMinus = 0xBD,   // - _
+  kVkOemPeriod = 0xBE,  // . >
+  kVkOem2 = 0xBF,       // / ?
+  kVkOem3 = 0xC0,       // ` ~
+  kVkOem4 = 0xDB,       // [ {
+  kVkOem5 = 0xDC,       // \ |
+  kVkOem6 = 0xDD,       // ] }
+  kVkOem7 = 0xDE,       // ' "
+};
+
 // One event of ReadConsoleInputA. virtualKey uses the Windows virtual-key
 // codes (VK_F1 = 0x70, VK_UP = 0x26, ...); character is 0 when the key
 // carries none.

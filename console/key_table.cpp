@@ -6,7 +6,7 @@ namespace {
 
 // Second codes by modifier, in the order the lookup tries them.
 struct KeyRow {
-  std::uint16_t virtualKey;
+  int virtualKey;
   std::uint8_t alt;
   std::uint8_t ctrl;
   std::uint8_t shift;
@@ -15,29 +15,29 @@ struct KeyRow {
 
 // 0 in a column: that combination is skipped.
 constexpr KeyRow kExtendedKeys[] = {
-    {0x70, 104, 94, 84, 59},     // F1
-    {0x71, 105, 95, 85, 60},     // F2
-    {0x72, 106, 96, 86, 61},     // F3
-    {0x73, 107, 97, 87, 62},     // F4
-    {0x74, 108, 98, 88, 63},     // F5
-    {0x75, 109, 99, 89, 64},     // F6
-    {0x76, 110, 100, 90, 65},    // F7
-    {0x77, 111, 101, 91, 66},    // F8
-    {0x78, 112, 102, 92, 67},    // F9
-    {0x79, 113, 103, 93, 68},    // F10
-    {0x7A, 139, 137, 135, 133},  // F11
-    {0x7B, 140, 138, 136, 134},  // F12
-    {0x24, 151, 119, 71, 71},    // Home
-    {0x26, 152, 141, 72, 72},    // Up
-    {0x21, 153, 132, 73, 73},    // Page Up
-    {0x25, 155, 115, 75, 75},    // Left
-    {0x0C, 0, 143, 76, 76},      // keypad 5
-    {0x27, 157, 116, 77, 77},    // Right
-    {0x23, 159, 117, 79, 79},    // End
-    {0x28, 154, 145, 80, 80},    // Down
-    {0x22, 161, 118, 81, 81},    // Page Down
-    {0x2D, 162, 146, 82, 82},    // Insert
-    {0x2E, 163, 147, 83, 83},    // Delete
+    {kVkF1, 104, 94, 84, 59},
+    {kVkF1 + 1, 105, 95, 85, 60},
+    {kVkF1 + 2, 106, 96, 86, 61},
+    {kVkF1 + 3, 107, 97, 87, 62},
+    {kVkF1 + 4, 108, 98, 88, 63},
+    {kVkF1 + 5, 109, 99, 89, 64},
+    {kVkF1 + 6, 110, 100, 90, 65},
+    {kVkF1 + 7, 111, 101, 91, 66},
+    {kVkF1 + 8, 112, 102, 92, 67},
+    {kVkF1 + 9, 113, 103, 93, 68},
+    {kVkF11, 139, 137, 135, 133},
+    {kVkF12, 140, 138, 136, 134},
+    {kVkHome, 151, 119, 71, 71},
+    {kVkUp, 152, 141, 72, 72},
+    {kVkPrior, 153, 132, 73, 73},
+    {kVkLeft, 155, 115, 75, 75},
+    {kVkClear, 0, 143, 76, 76},
+    {kVkRight, 157, 116, 77, 77},
+    {kVkEnd, 159, 117, 79, 79},
+    {kVkDown, 154, 145, 80, 80},
+    {kVkNext, 161, 118, 81, 81},
+    {kVkInsert, 162, 146, 82, 82},
+    {kVkDelete, 163, 147, 83, 83},
 };
 
 // Alt with a letter: the letter's scan code.
@@ -69,7 +69,7 @@ KeyCode LookUpMainBlock(std::uint16_t virtualKey, std::uint8_t modifiers) {
   if (modifiers & kCtrlHeld) {
     if (virtualKey == '2') return Pending(3);                // Ctrl-@
     if (virtualKey == '6') return {KeyCode::kSingle, 30};    // Ctrl-^
-    if (virtualKey == 0xBD) return {KeyCode::kSingle, 31};   // Ctrl-_
+    if (virtualKey == kVkOemMinus) return {KeyCode::kSingle, 31};  // Ctrl-_
   }
   return {KeyCode::kSkip, 0};
 }

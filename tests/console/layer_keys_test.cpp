@@ -26,20 +26,20 @@ TEST_F(LayerKeys, CharactersComeBackAsTheirCodes) {
 
 TEST_F(LayerKeys, KeysWithoutACharacterGiveZeroThenTheirSecondCode) {
   struct Case {
-    std::uint16_t virtualKey;
-    std::uint8_t modifiers;
+    int virtualKey;
+    int modifiers;
     int second;
   };
   const Case cases[] = {
-      {0x70, 0, 59},          {0x79, 0, 68},          {0x7B, 0, 134},        {0x26, 0, 72},
-      {0x28, 0, 80},          {0x25, 0, 75},          {0x27, 0, 77},         {0x2E, 0, 83},
-      {0x70, kShiftHeld, 84}, {0x70, kCtrlHeld, 94},  {0x70, kAltHeld, 104}, {0x25, kCtrlHeld, 115},
+      {kVkF1, 0, 59},         {kVkF1 + 9, 0, 68},     {kVkF12, 0, 134},       {kVkUp, 0, 72},
+      {kVkDown, 0, 80},       {kVkLeft, 0, 75},       {kVkRight, 0, 77},      {kVkDelete, 0, 83},
+      {kVkF1, kShiftHeld, 84}, {kVkF1, kCtrlHeld, 94}, {kVkF1, kAltHeld, 104}, {kVkLeft, kCtrlHeld, 115},
       {'X', kAltHeld, 45},    {'1', kAltHeld, 120},   {'0', kAltHeld, 129},
       // Alt comes before Ctrl, Ctrl before Shift.
-      {0x70, kAltHeld | kCtrlHeld | kShiftHeld, 104}, {0x70, kCtrlHeld | kShiftHeld, 94},
+      {kVkF1, kAltHeld | kCtrlHeld | kShiftHeld, 104}, {kVkF1, kCtrlHeld | kShiftHeld, 94},
   };
   for (const Case& c : cases) {
-    screen_.QueueKey(c.virtualKey, c.modifiers);
+    screen_.QueueKey(static_cast<std::uint16_t>(c.virtualKey), static_cast<std::uint8_t>(c.modifiers));
     EXPECT_EQ(ReadConsoleKey(), 0) << c.virtualKey;
     EXPECT_FALSE(screen_.raw());
     // The second code is handed over without reading the console.
