@@ -235,9 +235,10 @@ void QueryScreen(ScreenInfo& info) {
 
 void PlaceCursor(int column, int row) {
   const ConsoleState& c = g_console;
-  const int x = c.windowLeft + column - 1;
-  const int y = c.windowTop + row - 1;
+  // Wider than int, so that no column or row, however far out, overflows.
+  const long long x = static_cast<long long>(c.windowLeft) + column - 1;
+  const long long y = static_cast<long long>(c.windowTop) + row - 1;
   if (c.device == nullptr) return;
   if (y < c.windowTop || y > c.windowBottom || x < c.windowLeft || x > c.windowRight) return;
-  c.device->SetCursor(x, y);
+  c.device->SetCursor(static_cast<int>(x), static_cast<int>(y));
 }

@@ -2,6 +2,7 @@
 // colours, the byte writer's controls, wrapping and scrolling, placement.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "console/console.h"
@@ -199,7 +200,8 @@ TEST_F(LayerWrite, AGlyphInTheBottomRightCellWrapsAndScrollsAtOnce) {
 
 TEST_F(LayerWrite, PlaceCursorOnlyInsideTheWindow) {
   Start(7, 7);
-  const int outside[][2] = {{0, 1}, {1, 0}, {81, 1}, {1, 26}, {-1, 5}, {5, -1}, {100000, 1}};
+  const int outside[][2] = {{0, 1}, {1, 0}, {81, 1}, {1, 26}, {-1, 5}, {5, -1}, {100000, 1},
+                            {INT_MIN, 1}, {1, INT_MIN}};
   for (const auto& place : outside) {
     PlaceCursor(place[0], place[1]);
     ExpectCursor(7, 7);
