@@ -117,11 +117,22 @@ void TerminalDevice::Attach(int fd) {
 void TerminalDevice::QueryCursor() {
   cursorColumn_ = 0;
   cursorRow_ = height_ - 1;
+  // Run in the background, the tool would be stopped for changing the
+  // terminal's mode: the fallback stands.
+  if (tcgetpgrp(fd_) != getpgrp()) return;
   SignalHold hold;
   termios user{};
   if (tcgetattr(fd_, &user) != 0) return;
   const termios raw = RawModeOf(user);
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) return;
+  // Keys typed before start-up stay where they are, for the tool's question
+  // or for the shell afterwards: reading on to the answer would take them.
+  // In raw mode a line not yet ended counts as waiting too.
+  pollfd waiting{fd_, POLLIN, 0};
+  if (poll(&waiting, 1, 0) > 0) {
+    tcsetattr(fd_, TCSANOW, &user);
+    return;
+  }
   outputLength_ = 0;
   Put(kCursorQuery, sizeof kCursorQuery - 1);
   Send();

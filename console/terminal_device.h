@@ -20,7 +20,8 @@
 // Cursor: asked of the terminal once at start-up (a cursor-position report
 // within half a second; without an answer, column 0 of the bottom row, where
 // writing and scrolling cover nothing already shown) and tracked here
-// afterwards.
+// afterwards. A run in the background, or one with keys already typed
+// ahead, is not asked and takes the same fallback.
 //
 // Between two calls the terminal is in its own state: colours reset, input
 // mode the user's. Each call's output is one write with the terminating

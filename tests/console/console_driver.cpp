@@ -11,6 +11,11 @@
 // "write COUNT", "key CODE", "query" with the ScreenInfo fields, "done"
 // after the console has closed; in memory mode then "tones COUNT",
 // "cursor COLUMN ROW" and "row Y BYTES ATTRIBUTES" (hexadecimal) per row.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,12 +143,45 @@ int Usage() {
   return 2;
 }
 
+// The rest of the run goes on in a child in a process group of its own in
+// this session: a background job. Returns the child's exit status in the
+// parent, -1 in the child.
+int RunAsBackgroundJob() {
+  const pid_t child = fork();
+  if (child < 0) return 2;
+  if (child == 0) return setpgid(0, 0) == 0 ? -1 : 2;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 2;
+  return WEXITSTATUS(status);
+}
+
+// Waits until keys typed on the terminal wait to be read (a whole line, as
+// the terminal is in its usual mode), so that they were typed before the
+// console starts.
+bool WaitForTypedInput() {
+  const int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  pollfd waiting{terminal, POLLIN, 0};
+  const bool typed = poll(&waiting, 1, 10000) == 1;
+  close(terminal);
+  return typed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const bool memory = std::strcmp(argv[1], "memory") == 0;
-  if (!memory && (std::strcmp(argv[1], "terminal") != 0 || argc != 4)) return Usage();
+  const bool background = std::strcmp(argv[1], "terminal-background") == 0;
+  const bool afterInput = std::strcmp(argv[1], "terminal-after-input") == 0;
+  if (!memory && ((std::strcmp(argv[1], "terminal") != 0 && !background && !afterInput) || argc != 4)) {
+    return Usage();
+  }
+  if (background) {
+    const int status = RunAsBackgroundJob();
+    if (status >= 0) return status;
+  }
+  if (afterInput && !WaitForTypedInput()) return 2;
   if (memory && argc != 6) return Usage();
   const char* scriptPath = memory ? argv[4] : argv[2];
   const char* resultsPath = memory ? argv[5] : argv[3];

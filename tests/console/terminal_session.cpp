@@ -104,11 +104,12 @@ MemoryRun RunOnMemory(const ConsoleScript& script, int width, int height) {
   return run;
 }
 
-TerminalSession::TerminalSession(VirtualTerminal& terminal, const ConsoleScript& script) : terminal_(terminal) {
+TerminalSession::TerminalSession(VirtualTerminal& terminal, const ConsoleScript& script, const char* mode)
+    : terminal_(terminal) {
   WriteFile(scratch_ / "script", script.Text());
   terminal_.Feed(PrefillBytes(script));
   VirtualTerminal::Launch launch;
-  launch.argv = {ConsoleDriverPath(), "terminal", (scratch_ / "script"), (scratch_ / "results")};
+  launch.argv = {ConsoleDriverPath(), mode, scratch_ / "script", scratch_ / "results"};
   launch.stdoutPath = (scratch_ / "stdout");
   launch.stderrPath = (scratch_ / "stderr");
   terminal_.Start(launch);

@@ -28,7 +28,10 @@ MemoryRun RunOnMemory(const ConsoleScript& script, int width, int height);
 // the script's screen content and cursor.
 class TerminalSession {
  public:
-  TerminalSession(VirtualTerminal& terminal, const ConsoleScript& script);
+  // mode: "terminal"; "terminal-background" for a background job;
+  // "terminal-after-input" to start the console only once a typed line
+  // waits to be read.
+  TerminalSession(VirtualTerminal& terminal, const ConsoleScript& script, const char* mode = "terminal");
   // Waits for the driver to end: its wait status, -1 on timeout.
   int Finish();
   // The driver's results so far, up to "done".

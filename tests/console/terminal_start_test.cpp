@@ -1,6 +1,6 @@
 // Start-up on the terminal: size, the cursor from the terminal's report,
-// keys typed before the report, a terminal that never answers, and no
-// controlling terminal at all.
+// keys typed before the report or before start-up, a background job, a
+// terminal that never answers, and no controlling terminal at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -110,6 +110,35 @@ TEST(TerminalStart, KeysTypedBeforeTheCursorReportAreKeptForTheKeyReads) {
   EXPECT_EQ(session.Results(), (std::vector<std::string>{"key 121", "key 110", "write 2", "done"}));
   EXPECT_EQ(terminal.RowText(7).substr(0, 8), "    ok  ");
   EXPECT_EQ(terminal.Output().find("yn"), std::string::npos) << "the keys were echoed";
+  ExpectSameSettings(terminal.Settings(), terminal.InitialSettings());
+}
+
+// Keys typed before the tool starts are not read past for the answer: the
+// terminal is not asked, and the keys wait for whoever reads next.
+TEST(TerminalStart, KeysTypedBeforeStartUpAreLeftWaiting) {
+  ConsoleScript script;
+  script.StartCursor(30, 3).Query().Key().Key();
+  VirtualTerminal terminal(25, 80);
+  TerminalSession session(terminal, script, "terminal-after-input");
+  terminal.Type("yn\r");
+  ASSERT_EQ(session.Finish(), 0);
+  EXPECT_EQ(terminal.Output().find("\x1b[6n"), std::string::npos) << "the terminal was asked";
+  EXPECT_EQ(session.Results(),
+            (std::vector<std::string>{Query(1, 1, 80, 25, 7, 7, 25, 80, 1, 25), "key 121", "key 110", "done"}));
+  ExpectSameSettings(terminal.Settings(), terminal.InitialSettings());
+}
+
+// A background job may not change the terminal's mode (the system would
+// stop it): start-up does not ask, and the run goes on from the bottom row.
+TEST(TerminalStart, ABackgroundJobIsNotStoppedAtStartUp) {
+  ConsoleScript script;
+  script.StartCursor(30, 3).Query().Write("abc");
+  VirtualTerminal terminal(25, 80);
+  TerminalSession session(terminal, script, "terminal-background");
+  ASSERT_EQ(session.Finish(), 0);
+  EXPECT_LT(session.StartMilliseconds(), 400);
+  EXPECT_EQ(session.Results(), (std::vector<std::string>{Query(1, 1, 80, 25, 7, 7, 25, 80, 1, 25), "write 3", "done"}));
+  EXPECT_EQ(terminal.RowText(24).substr(0, 4), "abc ");
   ExpectSameSettings(terminal.Settings(), terminal.InitialSettings());
 }
 
