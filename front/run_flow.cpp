@@ -16,9 +16,6 @@
 
 namespace {
 
-// The generator embeds at most this many bytes; a longer input is announced.
-constexpr std::int64_t kEmbeddedLimit = 65520;
-
 // Exactly Y and y; Enter, Ctrl-C, keys without a character (0) and a
 // console that cannot be read (-1) all answer no.
 bool IsYes(int key) { return (key & ~32) == 'Y'; }
@@ -112,7 +109,8 @@ int RunFlow(int argumentCount, char** arguments) {
     ConsoleWrite("%s cannot be opened\r\n", inputName);
     return kInputUnreadable;
   }
-  if (input.length > kEmbeddedLimit) ShowSizeWarning(savedAttribute);
+  // A longer input is announced: the generator cuts it.
+  if (input.length > kMostEmbeddedBytes) ShowSizeWarning(savedAttribute);
 
   ConsoleWrite("Opening destination file : %s\r\n\r\n", outputName);
   const int output = CreateOutput(outputName);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include "generator/output_mode.h"
+
+// At most this many bytes of an input are embedded (4095 lines of 16).
+inline constexpr std::uint32_t kMostEmbeddedBytes = 65520;
 
 // How a generation ended. A failed read still ends the data like the end of
 // the input and the closing texts are written; after a failed write nothing

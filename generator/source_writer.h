@@ -6,8 +6,6 @@
 #include "generator/output_mode.h"
 #include "generator/source_generator.h"
 
-// At most this many bytes are embedded (4095 lines of 16).
-inline constexpr std::uint32_t kMostEmbeddedBytes = 65520;
 // The cap on the progress total: a further line is written only while the
 // bytes encoded so far are at most this many.
 inline constexpr std::uint32_t kSizeCap = kMostEmbeddedBytes - 1;
