@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, and runs the whole test suite in both.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+need_packages $packages_build $packages_test
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
