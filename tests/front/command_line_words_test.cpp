@@ -1,0 +1,70 @@
+#include "front/command_line_words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Words(const char* commandLine) {
+  const CommandLineWords words = SplitCommandLine(commandLine);
+  std::vector<std::string> result;
+  for (std::size_t start : words.starts) result.emplace_back(words.text.data() + start);
+  return result;
+}
+
+struct SplitCase {
+  const char* line;
+  std::vector<std::string> words;
+};
+
+TEST(SplitCommandLine, FormsTheWordsAfterTheProgramName) {
+  const SplitCase cases[] = {
+      {"tarquil in.bin out.asm LOGO", {"in.bin", "out.asm", "LOGO"}},
+      {"tarquil", {}},
+      {"", {}},
+      {"tarquil   ", {}},                               // blanks after the name only
+      {"tarquil in.bin out.asm  \t ", {"in.bin", "out.asm"}},  // no empty word at the end
+      {"tarquil\tin.bin\t\tout.asm", {"in.bin", "out.asm"}},  // tabs separate too
+      {"tarquil a\vb\rc\nd", {"a\vb\rc\nd"}},            // no other byte separates
+      // The program name: quoted with blanks, or up to the first blank.
+      {"\"C:\\Program Files\\tarquil.exe\" in.bin out.asm", {"in.bin", "out.asm"}},
+      {"\"C:\\My Tools\\tarquil.exe\"", {}},
+      {"\"C:\\My Tools\\tarquil.exe\"x y", {"x", "y"}},  // the name ends at its closing quote
+      {"\"C:\\open name in.bin", {}},                    // a name's quote open to the end
+      {"C:\\tools\\tarquil.exe\tin.bin", {"in.bin"}},
+      {"\"tarquil\"a b", {"a", "b"}},                  // words as tight as they can be
+      {"tarquil\"x\" y", {"y"}},                         // a quote inside the name is the name's
+      {" in.bin out.asm", {"in.bin", "out.asm"}},        // an empty name
+      // Quoted runs.
+      {"tarquil \"my file.bin\" out.asm", {"my file.bin", "out.asm"}},
+      {"tarquil a\"b c\"d", {"ab cd"}},           // five bytes: a, b, blank, c, d
+      {"tarquil a\"b c\"d\"\te\"f", {"ab cd\tef"}},  // several runs in one word
+      {"tarquil \"\"", {""}},                        // an empty word
+      {"tarquil in.bin out.asm \"\"", {"in.bin", "out.asm", ""}},
+      {"tarquil \"\" \"\"", {"", ""}},
+      {"tarquil a\"\"b", {"ab"}},                    // an empty run inside a word adds nothing
+      {"tarquil \"open to the end", {"open to the end"}},
+      {"tarquil \"open to the end  ", {"open to the end  "}},  // blanks kept inside the run
+      {"tarquil \"Hello World\"", {"Hello World"}},
+      // Backslashes.
+      {"tarquil a\\\"b", {"a\"b"}},                    // before a quote outside a run
+      {"tarquil \"a\\\"b c\"", {"a\"b c"}},            // before a quote inside a run
+      {"tarquil \\\"a b\\\"", {"\"a", "b\""}},         // it opens no run
+      {"tarquil \"C:\\dir\\\" next", {"C:\\dir\" next"}},  // a quoted path ending in a backslash
+      {"tarquil \"C:\\dir\\\" x\" y", {"C:\\dir\" x", "y"}},
+      {"tarquil a\\\\b", {"a\\\\b"}},                  // two backslashes stay two
+      {"tarquil a\\\\\"b c\"", {"a\\\"b", "c"}},      // the second one takes the quote
+      {"tarquil C:\\dir\\ x\\", {"C:\\dir\\", "x\\"}},  // backslashes at a word's end
+      {"tarquil \\", {"\\"}},
+      // Wildcards and other bytes are copied.
+      {"tarquil *.bin ?.asm", {"*.bin", "?.asm"}},
+      {"tarquil \"*\" ?", {"*", "?"}},
+      {"tarquil \x82t\xE9 \xFF", {"\x82t\xE9", "\xFF"}},
+      {"tarquil /C /asm x", {"/C", "/asm", "x"}},
+  };
+  for (const SplitCase& c : cases) EXPECT_EQ(Words(c.line), c.words) << c.line;
+}
+
+}  // namespace
