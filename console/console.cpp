@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "console/key_table.h"
@@ -42,11 +43,17 @@ std::uint8_t ScreenModeFor(int largestHeight, int width) {
   return 3;
 }
 
-void ReadCursorOrOrigin(int& x, int& y) {
-  if (!g_console.device->ReadCursor(x, y)) {
+// The device's cursor, taken into the window: a screen wider or taller than
+// the layer's 255 cells, or a device that reports a stray position, must not
+// lead writes, wraps and scrolls outside it.
+void ReadCursorInWindow(int& x, int& y) {
+  const ConsoleState& c = g_console;
+  if (!c.device->ReadCursor(x, y)) {
     x = 0;
     y = 0;
   }
+  x = std::clamp<int>(x, c.windowLeft, c.windowRight);
+  y = std::clamp<int>(y, c.windowTop, c.windowBottom);
 }
 
 // Glyphs collected for one row, ending just before column x.
@@ -72,7 +79,7 @@ void WritePiece(const std::uint8_t* bytes, int length) {
   ConsoleState& c = g_console;
   int x;
   int y;
-  ReadCursorOrOrigin(x, y);
+  ReadCursorInWindow(x, y);
   CellRun run;
   for (int i = 0; i < length; ++i) {
     const std::uint8_t b = bytes[i];
@@ -140,7 +147,9 @@ class PieceWriter {
 void StartConsoleOn(ConsoleDevice* device) {
   g_console = ConsoleState{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
   ScreenState screen{};
-  if (device != nullptr && device->ReadScreenState(screen)) {
+  // A screen without a cell to write in is no console either.
+  if (device != nullptr && device->ReadScreenState(screen) && CapAt255(screen.width) > 0 &&
+      CapAt255(screen.height) > 0) {
     g_console.device = device;
     g_console.currentAttribute = screen.attribute;
     g_console.normalAttribute = screen.attribute;
@@ -228,7 +237,7 @@ void QueryScreen(ScreenInfo& info) {
   info.ScreenWidth = c.screenWidth;
   int x = 0;
   int y = 0;
-  if (c.device != nullptr) ReadCursorOrOrigin(x, y);
+  if (c.device != nullptr) ReadCursorInWindow(x, y);
   info.CursorColumn = static_cast<std::uint8_t>(x - c.windowLeft + 1);
   info.CursorRow = static_cast<std::uint8_t>(y - c.windowTop + 1);
 }

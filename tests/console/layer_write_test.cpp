@@ -2,8 +2,11 @@
 // colours, the byte writer's controls, wrapping and scrolling, placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "tests/support/memory_screen.h"
@@ -210,6 +213,98 @@ TEST_F(LayerWrite, PlaceCursorOnlyInsideTheWindow) {
   ExpectCursor(0, 0);
   PlaceCursor(80, 25);
   ExpectCursor(79, 24);
+}
+
+// A screen whose every cell differs from a blank, so that any cell the
+// layer touches shows.
+void FillWithPattern(MemoryScreen& screen) {
+  for (int y = 0; y < screen.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < screen.width(); ++x) row.push_back(static_cast<char>('A' + (x + y) % 26));
+    screen.Fill(0, y, row, 0x1E);
+  }
+}
+
+struct Glyph {
+  int column;
+  int row;
+  char byte;
+};
+
+// The device's cursor and size are not trusted: the layer works inside its
+// window of at most 255 x 255 cells whatever the device reports, and a
+// screen with a side of 0 is no console.
+TEST(LayerOnOddScreens, StaysInsideItsWindow) {
+  const struct Case {
+    const char* what;
+    int width;
+    int height;
+    int column;  // the device's cursor before the write
+    int row;
+    const char* text;
+    int endColumn;
+    int endRow;
+    int scrolls;
+    std::vector<Glyph> glyphs;  // cells written and still in view
+  } cases[] = {
+      // The cursor right of the 255-column window: the line feed scrolls
+      // once and the cursor stays on the bottom row, in the last column.
+      {"267x2, cursor right of the window", 267, 2, 255, 1, "\n", 254, 1, 1, {}},
+      // Below and right of the 255 x 255 window: one scroll, not one a byte.
+      {"300x300, cursor below and right", 300, 300, 280, 299, "\n", 254, 254, 1, {}},
+      // Below the window: the text goes on its bottom row.
+      {"300x300, cursor below the window", 300, 300, 10, 280, "abc", 13, 254, 0,
+       {{10, 254, 'a'}, {11, 254, 'b'}, {12, 254, 'c'}}},
+      // A side of 0: nothing is written, scrolled or moved.
+      {"0x0", 0, 0, 0, 0, "ab\n", 0, 0, 0, {}},
+      {"0x5", 0, 5, 0, 0, "ab\n", 0, 0, 0, {}},
+      {"5x0", 5, 0, 0, 0, "ab\n", 0, 0, 0, {}},
+      // Control, inside the window: the glyph in the bottom-right cell wraps
+      // and scrolls, the line feed scrolls again, and the 2-row window is blank.
+      {"255x2, cursor in the last cell", 255, 2, 254, 1, "x\n", 0, 1, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryScreen screen(c.width, c.height);
+    FillWithPattern(screen);
+    const MemoryScreen before = screen;
+    screen.PlaceCursorAt(c.column, c.row);
+    StartConsoleOn(&screen);
+    EXPECT_EQ(ConsoleWrite(c.text), static_cast<int>(std::string(c.text).size()));
+    ScreenInfo info{};
+    QueryScreen(info);
+    CloseConsole();
+
+    EXPECT_EQ(screen.cursorColumn(), c.endColumn);
+    EXPECT_EQ(screen.cursorRow(), c.endRow);
+    EXPECT_EQ(screen.scrollCalls(), c.scrolls);
+    const bool console = c.width > 0 && c.height > 0;
+    EXPECT_EQ(info.ScreenWidth, console ? std::min(c.width, 255) : 0);
+    EXPECT_EQ(info.ScreenHeight, console ? std::min(c.height, 255) : 0);
+    if (!console) {
+      EXPECT_EQ(screen.writeCalls(), 0);
+    }
+
+    // Inside the window every row has moved up by the scrolls, the freed
+    // rows blank in the start attribute; outside it nothing has changed.
+    const int windowWidth = std::min(c.width, 255);
+    const int windowHeight = std::min(c.height, 255);
+    int changed = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        Cell expected = before.At(x, y);
+        if (x < windowWidth && y < windowHeight) {
+          expected = y + c.scrolls < windowHeight ? before.At(x, y + c.scrolls) : Cell{' ', 7};
+        }
+        for (const Glyph& g : c.glyphs) {
+          if (g.column == x && g.row == y) expected = Cell{static_cast<std::uint8_t>(g.byte), 7};
+        }
+        const Cell actual = screen.At(x, y);
+        if (actual.byte != expected.byte || actual.attribute != expected.attribute) ++changed;
+      }
+    }
+    EXPECT_EQ(changed, 0) << "cells other than expected";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/memory_screen.h"
 
+#include <algorithm>
+
 MemoryScreen::MemoryScreen(int width, int height, TextAttribute attribute)
     : width_(width),
       height_(height),
@@ -25,7 +27,8 @@ bool MemoryScreen::ReadCursor(int& column, int& row) {
   return true;
 }
 
-// Cells past the row's end are dropped, as the console clips them.
+// Cells outside the screen are dropped, as the console clips the write
+// region to its buffer.
 void MemoryScreen::WriteCells(int column, int row, const Cell* cells, int count) {
   ++writeCalls_;
   if (row < 0 || row >= height_) return;
@@ -35,8 +38,14 @@ void MemoryScreen::WriteCells(int column, int row, const Cell* cells, int count)
   }
 }
 
+// The rectangle is clipped to the screen first, as the console clips the
+// scroll and clip rectangles to its buffer.
 void MemoryScreen::ScrollUp(int left, int top, int right, int bottom, Cell fill) {
   ++scrollCalls_;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_ - 1);
+  bottom = std::min(bottom, height_ - 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       Cell& cell = cells_[static_cast<std::size_t>(y * width_ + x)];
@@ -45,7 +54,10 @@ void MemoryScreen::ScrollUp(int left, int top, int right, int bottom, Cell fill)
   }
 }
 
+// A position outside the screen is refused and changes nothing, as the
+// console's cursor placement fails there.
 void MemoryScreen::SetCursor(int column, int row) {
+  if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
   cursorColumn_ = column;
   cursorRow_ = row;
 }
