@@ -2,39 +2,17 @@
 // run; every ending goes through EndProcess. No signal is hooked, so an
 // interrupt takes the platform's default action at any moment.
 
-#include <unistd.h>
-
-#include <cstddef>
 #include <cstdlib>
 
 #include "console/console.h"
 #include "front/run_flow.h"
+#include "generator/file_system.h"
 
 namespace {
 
 // The program's own file, entry 0 of the argument vector; allocated once at
 // start-up and released by EndProcess.
 char* programPath = nullptr;
-
-// The full path of the running executable, or nullptr when the platform
-// does not report it or memory cannot be had.
-char* ReadProgramPath() {
-  for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
-    char* path = static_cast<char*>(std::malloc(size));
-    if (path == nullptr) return nullptr;
-    ssize_t length = readlink("/proc/self/exe", path, size);
-    if (length < 0) {
-      std::free(path);
-      return nullptr;
-    }
-    if (static_cast<std::size_t>(length) < size) {
-      path[length] = '\0';
-      return path;
-    }
-    std::free(path);  // may have been cut: try a larger buffer
-  }
-  return nullptr;
-}
 
 }  // namespace
 

@@ -1,17 +1,14 @@
 #include "front/run_flow.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "console/console.h"
 #include "front/exit_status.h"
-#include "front/file_exists.h"
 #include "front/input_file.h"
 #include "front/mode_word.h"
-#include "front/output_file.h"
 #include "front/same_file.h"
 #include "front/screens.h"
+#include "generator/file_system.h"
 #include "generator/source_generator.h"
 
 namespace {
@@ -102,7 +99,7 @@ int RunFlow(int argumentCount, char** arguments) {
   // The input is opened before the old output goes, so that an input that
   // cannot be read never costs the user the file they agreed to replace.
   const InputFile input = OpenInput(inputName);
-  if (replacing && input.handle >= 0) unlink(outputName);  // result not examined
+  if (replacing && input.handle >= 0) RemoveFile(outputName);  // result not examined
 
   ConsoleWrite("Opening source      file : %s\r\n", inputName);
   if (input.handle < 0) {
@@ -113,10 +110,13 @@ int RunFlow(int argumentCount, char** arguments) {
   if (input.length > kMostEmbeddedBytes) ShowSizeWarning(savedAttribute);
 
   ConsoleWrite("Opening destination file : %s\r\n\r\n", outputName);
-  const int output = CreateOutput(outputName);
+  // Created new, never over what stands there: where nothing was found
+  // nothing may be written over, and after a yes only the file the prompt
+  // named has gone.
+  const int output = CreateNewFile(outputName);
   if (output < 0) {
     ConsoleWrite("%s cannot be created\r\n", outputName);
-    close(input.handle);
+    CloseFile(input.handle);
     return kOutputNotCreated;
   }
 
@@ -125,9 +125,9 @@ int RunFlow(int argumentCount, char** arguments) {
   const GenerateResult result = GenerateSource(input.handle, output, functionName, mode);
   ShowCompletion(result, inputName, outputName, savedAttribute);
 
-  // Output first, then input. The output is already an ordinary file, which
-  // is all the archive-only attribute stands for.
-  close(output);
-  const int inputClosed = close(input.handle);
-  return result == GenerateResult::kCompleted ? inputClosed : kGenerationFailed;
+  // Output first, then input.
+  CloseFile(output);
+  if (result == GenerateResult::kCompleted) MarkArchive(outputName);
+  CloseFile(input.handle);
+  return result == GenerateResult::kCompleted ? kCompleted : kGenerationFailed;
 }

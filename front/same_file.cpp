@@ -1,13 +1,8 @@
 #include "front/same_file.h"
 
-#include <sys/stat.h>
-
 #include "front/name_compare.h"
+#include "generator/file_system.h"
 
 bool SameFile(const char* inputName, const char* outputName) {
-  if (SameNameIgnoringCase(inputName, outputName)) return true;
-  struct stat input;
-  struct stat output;
-  return stat(inputName, &input) == 0 && stat(outputName, &output) == 0 &&
-         input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+  return SameNameIgnoringCase(inputName, outputName) || SameFileOnDisk(inputName, outputName);
 }

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "generator/data_line.h"
-#include "generator/file_io.h"
+#include "generator/file_system.h"
 #include "generator/source_texts.h"
 
 namespace {
+
+// One row of the fixed texts, without its NUL, with one write.
+bool WriteText(const char* text, int handle) { return WriteBytes(handle, text, std::strlen(text)); }
 
 // Writes the rows of a table that the form takes, one write each; stops at
 // the first that fails.
@@ -22,8 +26,8 @@ bool WriteRows(const TextRow* rows, std::size_t count, int output, const char* f
 
 // The input's length, or the cap when it is longer or cannot be measured.
 std::uint32_t ProgressTotal(int input) {
-  const off_t length = FileLength(input);
-  if (length < 0 || length > static_cast<off_t>(kSizeCap)) return kSizeCap;
+  const std::int64_t length = SeekFile(input, 0, SeekOrigin::kEnd);
+  if (length < 0 || length > std::int64_t{kSizeCap}) return kSizeCap;
   return static_cast<std::uint32_t>(length);
 }
 
@@ -37,7 +41,7 @@ GenerateResult WriteSource(int input, int output, const char* functionName, Outp
   progress.Start();
   const std::uint32_t total = ProgressTotal(input);
   // A handle that cannot be sought (a pipe) is read from where it stands.
-  Rewind(input);
+  SeekFile(input, 0, SeekOrigin::kStart);
 
   // The first line carries FunctionName, of any length; it gets a buffer of
   // its own, sized once here, only when it would not fit the line buffer.
@@ -61,7 +65,7 @@ GenerateResult WriteSource(int input, int output, const char* functionName, Outp
   // segment of a module).
   while (encoded <= kSizeCap) {
     const std::size_t wanted = std::min<std::size_t>(kChunkSize, kMostEmbeddedBytes - encoded);
-    const ssize_t n = ReadChunk(input, chunk, wanted);
+    const std::int64_t n = ReadBytes(input, chunk, wanted);
     if (n < 0) result = GenerateResult::kReadFailed;
     if (n <= 0) break;
 

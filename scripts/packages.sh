@@ -5,7 +5,7 @@
 # Building the tool.
 packages_build="cmake g++ make"
 # The Linux test suite.
-packages_test="gcc clang pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc"
+packages_test="gcc clang pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace"
 # The Windows build and its tests under Wine.
 packages_windows="g++-mingw-w64-x86-64-posix wine wine64"
 # The fuzz targets (clang's libFuzzer and sanitizer runtimes).

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "front/input_file.h"
-#include "front/output_file.h"
+#include "generator/file_system.h"
 #include "tests/support/work_dir.h"
 
 namespace {
@@ -63,33 +63,40 @@ TEST(OpenInput, RefusesWhatIsNoRegularFileWithoutBlocking) {
   }
 }
 
-TEST(CreateOutput, CreatesOrTruncatesAnOrdinaryFile) {
+TEST(CreateNewFile, CreatesAnOrdinaryFileForWriting) {
   WorkDir dir;
-  dir.Write("old.asm", "old contents that are longer");
   const mode_t previous = umask(022);
-  const int created = CreateOutput((dir / "new.asm").c_str());
-  const int truncated = CreateOutput((dir / "old.asm").c_str());
+  const int created = CreateNewFile((dir / "new.asm").c_str());
   umask(previous);
   ASSERT_GE(created, 0);
-  ASSERT_GE(truncated, 0);
   EXPECT_NE(fcntl(created, F_GETFD) & FD_CLOEXEC, 0);
-  EXPECT_EQ(write(truncated, "new", 3), 3);
-  close(created);
-  close(truncated);
+  EXPECT_EQ(write(created, "new", 3), 3);
+  EXPECT_TRUE(CloseFile(created));
 
   struct stat status;
   ASSERT_EQ(stat((dir / "new.asm").c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
   EXPECT_EQ(status.st_mode & 07777, 0644u);  // 0666 less the umask
-  EXPECT_EQ(status.st_size, 0);
-  EXPECT_EQ(dir.Read("old.asm"), "new");
+  EXPECT_EQ(dir.Read("new.asm"), "new");
 }
 
-TEST(CreateOutput, FailsOnADirectoryOrAMissingFolder) {
+// Whatever stands under the name stays as it was, and nothing waits.
+TEST(CreateNewFile, RefusesAnythingThatStandsThereAndFollowsNoLink) {
   WorkDir dir;
+  dir.Write("old.asm", "old");
   dir.MakeDirectory("folder");
-  EXPECT_LT(CreateOutput((dir / "folder").c_str()), 0);
-  EXPECT_LT(CreateOutput((dir / "nodir/out.asm").c_str()), 0);
+  dir.MakeFifo("pipe");  // no reader: opening it for writing would wait
+  dir.Symlink("target.asm", "dangling.asm");
+  dir.Symlink("old.asm", "link.asm");
+  const std::string names[] = {dir / "old.asm",      dir / "folder",   dir / "pipe", dir / "dangling.asm",
+                               dir / "link.asm",     dir / "nodir/out.asm", "/dev/null"};
+  for (const std::string& name : names) {
+    const int handle = CreateNewFile(name.c_str());
+    EXPECT_LT(handle, 0) << name;
+    if (handle >= 0) close(handle);
+  }
+  EXPECT_EQ(dir.Read("old.asm"), "old");
+  EXPECT_FALSE(dir.Exists("target.asm"));
   EXPECT_FALSE(dir.Exists("nodir"));
 }
 

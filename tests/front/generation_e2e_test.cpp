@@ -182,18 +182,22 @@ TEST_F(GenerationTest, ControlBytesInNamesAreShownAsGlyphs) {
   EXPECT_NE(dir.Read(output).find("LOGO DB 078h, 079h, 07Ah"), std::string::npos);
 }
 
+// Files may not grow past 0 bytes, and SIGXFSZ is ignored, so every write
+// fails as on a full disk instead of ending the tool.
+const std::vector<std::string> kNoFileGrowth = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh"};
+
 TEST_F(GenerationTest, AFullDiskEndsWithTheFailureLine) {
   dir.Write("in.bin", PatternBytes(100));
   OpenScreen(25, 80);
-  // A device is no existing output, so there is no prompt; every write fails.
-  Launch({"in.bin", "/dev/full", "LOGO"});
+  Launch({"in.bin", "out.asm", "LOGO"}, kNoFileGrowth);
   EXPECT_EQ(Finish(), 74);
   ExpectBanner(*expected);
   ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "/dev/full");
+  ExpectOpeningDestination(*expected, "out.asm");
   ExpectWorking(*expected);  // the first write fails: no bar
-  ExpectFail(*expected, "Error writing /dev/full");
+  ExpectFail(*expected, "Error writing out.asm");
   ExpectScreen();
+  EXPECT_EQ(dir.Read("out.asm"), "");
 }
 
 TEST_F(GenerationTest, AnInputThatFailsToReadEndsWithTheFailureLine) {

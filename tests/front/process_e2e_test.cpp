@@ -2,8 +2,8 @@
 // interrupt from the keyboard in the middle of a generation.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,43 +91,33 @@ TEST(WithoutTerminal, EverythingWorksSilentlyAndBothPromptsAnswerNo) {
 
 using InterruptTest = TerminalRun;
 
-// Reads what the FIFO holds, waiting up to the timeout for at least
-// `atLeast` bytes in all (0: until the writer has gone).
-void ReadFifo(int fd, std::string& into, std::size_t atLeast, VirtualTerminal& terminal) {
+// Waits, the terminal running on, until the file holds at least this many
+// bytes.
+bool WaitForSize(const std::string& path, off_t atLeast, VirtualTerminal& terminal) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  char buffer[4096];
   while (std::chrono::steady_clock::now() < deadline) {
-    if (atLeast != 0 && into.size() >= atLeast) return;
-    pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 5) > 0) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
-      if (n == 0 && atLeast == 0) return;  // end: no writer any more
-    }
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && status.st_size >= atLeast) return true;
     terminal.Pump(std::chrono::milliseconds(1));
   }
-  ADD_FAILURE() << "the FIFO gave " << into.size() << " bytes";
+  return false;
 }
 
-// The output is a FIFO that the test reads slowly, so the generation is
-// still under way when Ctrl-C is typed: the default action ends the tool,
-// what it wrote is whole lines, and the terminal is as it was.
+// The tool runs under strace, which holds every write back for a
+// millisecond, so the generation is still under way when Ctrl-C is typed:
+// the default action ends the tool, what it wrote is whole lines, and the
+// terminal is as it was.
 TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas) {
   dir.Write("in.bin", PatternBytes(65520));
-  dir.MakeFifo("out.asm");  // a FIFO is no existing output: no prompt
-  const int reader = open((dir / "out.asm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   OpenScreen(25, 80);
-  Launch({"in.bin", "out.asm", "LOGO"});
+  Launch({"in.bin", "out.asm", "LOGO"},
+         {TARQUIL_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=1000"});
   const termios before = terminal->InitialSettings();
   ASSERT_TRUE(terminal->WaitForText("Working... "));
-  std::string written;
-  ReadFifo(reader, written, 8192, *terminal);
-  terminal->Pump(std::chrono::milliseconds(50));  // the pipe fills, the tool waits
+  ASSERT_TRUE(WaitForSize(dir / "out.asm", 8192, *terminal));
   terminal->Type("\x03");
   EXPECT_EQ(Finish(), 128 + SIGINT);
-  ReadFifo(reader, written, 0, *terminal);
-  close(reader);
+  const std::string written = dir.Read("out.asm");
 
   // Whole lines, and not all of them.
   ASSERT_GE(written.size(), 8192u);

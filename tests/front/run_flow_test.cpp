@@ -5,6 +5,9 @@
 
 #include "front/run_flow.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -163,15 +166,40 @@ TEST_P(RunFlowColours, CompletionEndsInLightGreyFromTheBottomRow) {
   EXPECT_EQ(screen.At(0, kRows - 1).attribute, (attribute & 0x70) | 7);
 }
 
+// While it lives no file may grow, and a write that would grow one fails
+// instead of ending the process: a full disk for the first write.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() : previousHandler(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit none = previous;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileGrowth() {
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+  }
+
+ private:
+  rlimit previous;
+  void (*previousHandler)(int);
+};
+
 TEST_P(RunFlowColours, FailureLineEndsInTheSavedColour) {
   dir.Write("in.bin", "abc");
   Prefill(kRows - 1);
-  EXPECT_EQ(Run({dir / "in.bin", "/dev/full", "LOGO"}), 74);
+  int status;
+  {
+    NoFileGrowth full;
+    status = Run({dir / "in.bin", dir / "out.asm", "LOGO"});
+  }
+  EXPECT_EQ(status, 74);
   ExpectBanner(expected);
   ExpectOpeningSource(expected, dir / "in.bin");
-  ExpectOpeningDestination(expected, "/dev/full");
+  ExpectOpeningDestination(expected, dir / "out.asm");
   ExpectWorking(expected);
-  ExpectFail(expected, "Error writing /dev/full");
+  ExpectFail(expected, "Error writing " + dir / "out.asm");
   ExpectScreen();
   EXPECT_EQ(screen.At(0, kRows - 1).attribute, attribute);
 }

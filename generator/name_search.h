@@ -1,7 +1,9 @@
 #pragma once
 
-// The existence test for InputFile and OutputFile: true when the name, taken
-// as a search pattern, finds at least one regular file.
+// The existence test by name rules, for a file system that has no hidden or
+// system attributes and matches no patterns itself; Linux's FileExists is
+// this. Built only on ScanDirectory and KindOfFile, so it runs, and is
+// tested, on every platform.
 //
 // "*" and "?" are wildcards in the last path component only. A found entry
 // counts when it is a regular file after following links: directories,
@@ -9,4 +11,4 @@
 // "." is found by a pattern only when the pattern's last component begins
 // with "." too; a name without wildcards is always looked up as it stands.
 // A search that cannot be made (a missing directory, say) finds nothing.
-bool FileExists(const char* name);
+bool SearchByNameRules(const char* name);

@@ -1,4 +1,4 @@
-#include "front/wildcard.h"
+#include "generator/wildcard.h"
 
 bool MatchesWildcard(const char* pattern, const char* name) {
   // Greedy match that backtracks only to the last "*": a later star always

@@ -1,4 +1,4 @@
-#include "front/wildcard.h"
+#include "generator/wildcard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "front/file_exists.h"
+#include "generator/name_search.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 // A directory holding one of each kind of entry the existence test meets.
-class FileExistsTest : public ::testing::Test {
+class NameSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Write("in.bin", "abc");
@@ -49,7 +49,7 @@ struct ExistenceCase {
   bool found;
 };
 
-TEST_F(FileExistsTest, FindsRegularFilesOnly) {
+TEST_F(NameSearchTest, FindsRegularFilesOnly) {
   const ExistenceCase cases[] = {
       {"in.bin", true},
       {"empty.bin", true},
@@ -70,10 +70,10 @@ TEST_F(FileExistsTest, FindsRegularFilesOnly) {
       {"in.bin/", false},
       {"nodir/in.bin", false},
   };
-  for (const ExistenceCase& c : cases) EXPECT_EQ(FileExists(At(c.name).c_str()), c.found) << c.name;
+  for (const ExistenceCase& c : cases) EXPECT_EQ(SearchByNameRules(At(c.name).c_str()), c.found) << c.name;
 }
 
-TEST_F(FileExistsTest, SearchesTheLastComponentWithStarAndQuestionMark) {
+TEST_F(NameSearchTest, SearchesTheLastComponentWithStarAndQuestionMark) {
   const ExistenceCase cases[] = {
       {"*.bin", true},
       {"i?.bin", true},
@@ -97,29 +97,29 @@ TEST_F(FileExistsTest, SearchesTheLastComponentWithStarAndQuestionMark) {
       {"nodir/*", false},        // a search that cannot be made
       {"in.bin/*", false},
   };
-  for (const ExistenceCase& c : cases) EXPECT_EQ(FileExists(At(c.name).c_str()), c.found) << c.name;
+  for (const ExistenceCase& c : cases) EXPECT_EQ(SearchByNameRules(At(c.name).c_str()), c.found) << c.name;
 }
 
-TEST_F(FileExistsTest, HiddenNamesNeedALeadingDotInThePattern) {
+TEST_F(NameSearchTest, HiddenNamesNeedALeadingDotInThePattern) {
   WorkDir onlyHidden;
   onlyHidden.Write(".profile", "x");
-  EXPECT_FALSE(FileExists((onlyHidden / "*").c_str()));
-  EXPECT_FALSE(FileExists((onlyHidden / "?profile").c_str()));
-  EXPECT_FALSE(FileExists((onlyHidden / "*profile").c_str()));
-  EXPECT_TRUE(FileExists((onlyHidden / ".*").c_str()));
-  EXPECT_TRUE(FileExists((onlyHidden / ".p?ofile").c_str()));
-  EXPECT_TRUE(FileExists((onlyHidden / ".profile").c_str()));
+  EXPECT_FALSE(SearchByNameRules((onlyHidden / "*").c_str()));
+  EXPECT_FALSE(SearchByNameRules((onlyHidden / "?profile").c_str()));
+  EXPECT_FALSE(SearchByNameRules((onlyHidden / "*profile").c_str()));
+  EXPECT_TRUE(SearchByNameRules((onlyHidden / ".*").c_str()));
+  EXPECT_TRUE(SearchByNameRules((onlyHidden / ".p?ofile").c_str()));
+  EXPECT_TRUE(SearchByNameRules((onlyHidden / ".profile").c_str()));
 }
 
 // Names without a directory part are looked up in the working directory.
-TEST_F(FileExistsTest, NamesWithoutADirectorySearchTheWorkingDirectory) {
+TEST_F(NameSearchTest, NamesWithoutADirectorySearchTheWorkingDirectory) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  const bool exact = FileExists("in.bin");
-  const bool pattern = FileExists("*.bin");
-  const bool missing = FileExists("*.none");
-  const bool directoryOnly = FileExists("folder.b?n");
+  const bool exact = SearchByNameRules("in.bin");
+  const bool pattern = SearchByNameRules("*.bin");
+  const bool missing = SearchByNameRules("*.none");
+  const bool directoryOnly = SearchByNameRules("folder.b?n");
   ASSERT_EQ(chdir(previous), 0);
   EXPECT_TRUE(exact);
   EXPECT_TRUE(pattern);
@@ -127,11 +127,11 @@ TEST_F(FileExistsTest, NamesWithoutADirectorySearchTheWorkingDirectory) {
   EXPECT_FALSE(directoryOnly);
 }
 
-TEST(FileExists, DevicesAreSystemFiles) {
-  EXPECT_FALSE(FileExists("/dev/null"));
-  EXPECT_FALSE(FileExists("/dev/full"));
-  EXPECT_FALSE(FileExists("/dev/nu?l"));
-  EXPECT_FALSE(FileExists(""));
+TEST(NameSearch, DevicesAreSystemFiles) {
+  EXPECT_FALSE(SearchByNameRules("/dev/null"));
+  EXPECT_FALSE(SearchByNameRules("/dev/full"));
+  EXPECT_FALSE(SearchByNameRules("/dev/nu?l"));
+  EXPECT_FALSE(SearchByNameRules(""));
 }
 
 }  // namespace
