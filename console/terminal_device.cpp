@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "console/console.h"
 #include "console/cp437.h"
 
 namespace {
@@ -409,16 +408,4 @@ void TerminalDevice::Send() {
     }
   }
   outputLength_ = 0;
-}
-
-void StartConsole() {
-  static TerminalDevice device;
-  device.Close();
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    StartConsoleOn(nullptr);
-    return;
-  }
-  device.Attach(fd);
-  StartConsoleOn(&device);
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the project twice, plain and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite in both.
+# UndefinedBehaviorSanitizer, and runs the whole test suite in both; then
+# the Windows build and its tests under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -20,3 +21,4 @@ run build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run build-san -DTARQUIL_SANITIZE=ON
+scripts/run-windows-tests.sh

@@ -1,0 +1,133 @@
+#include "console/windows_console_device.h"
+
+#include <windows.h>
+
+#include "console/key_record.h"
+
+namespace {
+
+constexpr int kMaxSide = 255;  // the layer's geometry is 8 bits wide
+
+HANDLE OpenDevice(const char* name) {
+  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+SHORT Short(int value) { return static_cast<SHORT>(value); }
+
+CHAR_INFO CharInfoOf(Cell cell) {
+  CHAR_INFO info{};
+  info.Char.AsciiChar = static_cast<CHAR>(cell.byte);
+  info.Attributes = cell.attribute;
+  return info;
+}
+
+}  // namespace
+
+WindowsConsoleDevice::~WindowsConsoleDevice() { Close(); }
+
+bool WindowsConsoleDevice::Open() {
+  Close();
+  input_ = OpenDevice("CONIN$");
+  output_ = OpenDevice("CONOUT$");
+  if (input_ != nullptr && output_ != nullptr) return true;
+  Close();
+  return false;
+}
+
+bool WindowsConsoleDevice::ReadScreenState(ScreenState& state) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (output_ == nullptr || !GetConsoleScreenBufferInfo(output_, &info)) return false;
+  const bool fits = info.dwSize.X <= kMaxSide && info.dwSize.Y <= kMaxSide;
+  bandTop_ = fits ? 0 : info.srWindow.Top;
+  const int bandHeight = info.dwSize.Y - bandTop_;
+  const COORD largest = GetLargestConsoleWindowSize(output_);
+  state.width = info.dwSize.X < kMaxSide ? info.dwSize.X : kMaxSide;
+  state.height = bandHeight < kMaxSide ? bandHeight : kMaxSide;
+  state.cursorColumn = info.dwCursorPosition.X;
+  state.cursorRow = info.dwCursorPosition.Y - bandTop_;
+  state.attribute = static_cast<TextAttribute>(info.wAttributes & 0xFF);
+  state.largestHeight = largest.Y;
+  return true;
+}
+
+bool WindowsConsoleDevice::ReadCursor(int& column, int& row) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (output_ == nullptr || !GetConsoleScreenBufferInfo(output_, &info)) return false;
+  column = info.dwCursorPosition.X;
+  row = info.dwCursorPosition.Y - bandTop_;
+  return true;
+}
+
+void WindowsConsoleDevice::WriteCells(int column, int row, const Cell* cells, int count) {
+  if (count > kMaxCells) count = kMaxCells;
+  if (output_ == nullptr || count <= 0) return;
+  CHAR_INFO run[kMaxCells];
+  for (int i = 0; i < count; ++i) run[i] = CharInfoOf(cells[i]);
+  const SHORT y = Short(row + bandTop_);
+  SMALL_RECT region{Short(column), y, Short(column + count - 1), y};
+  WriteConsoleOutputA(output_, run, COORD{Short(count), 1}, COORD{0, 0}, &region);
+}
+
+// The rows top+1..bottom move to the top row, clipped to the rectangle, and
+// the freed bottom row takes the fill. (Moving the whole rectangle to one
+// row above its top is refused when the top is the buffer's row 0.)
+void WindowsConsoleDevice::ScrollUp(int left, int top, int right, int bottom, Cell fill) {
+  if (output_ == nullptr) return;
+  const int first = top == 0 ? 0 : top + bandTop_;  // the history moves with the whole band
+  const int last = bottom + bandTop_;
+  if (first == last) {
+    Cell row[kMaxCells];
+    const int count = right - left + 1 < kMaxCells ? right - left + 1 : kMaxCells;
+    for (int i = 0; i < count; ++i) row[i] = fill;
+    WriteCells(left, bottom, row, count);
+    return;
+  }
+  const SMALL_RECT moved{Short(left), Short(first + 1), Short(right), Short(last)};
+  const SMALL_RECT clip{Short(left), Short(first), Short(right), Short(last)};
+  const CHAR_INFO blank = CharInfoOf(fill);
+  ScrollConsoleScreenBufferA(output_, &moved, &clip, COORD{Short(left), Short(first)}, &blank);
+}
+
+void WindowsConsoleDevice::SetCursor(int column, int row) {
+  if (output_ == nullptr) return;
+  SetConsoleCursorPosition(output_, COORD{Short(column), Short(row + bandTop_)});
+}
+
+bool WindowsConsoleDevice::EnterRawInput() {
+  DWORD mode = 0;
+  if (input_ == nullptr || !GetConsoleMode(input_, &mode)) return false;
+  savedMode_ = mode;
+  return SetConsoleMode(input_, 0) != 0;
+}
+
+bool WindowsConsoleDevice::LeaveRawInput() { return input_ != nullptr && SetConsoleMode(input_, savedMode_) != 0; }
+
+bool WindowsConsoleDevice::TakeInputEvent(InputEvent& event) {
+  if (input_ == nullptr) return false;
+  INPUT_RECORD record;
+  DWORD taken = 0;
+  do {
+    if (!ReadConsoleInputA(input_, &record, 1, &taken)) return false;
+  } while (taken == 0);
+  KeyRecordFields fields{record.EventType, false, 0, 0, 0};
+  if (record.EventType == KEY_EVENT) {
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    fields = KeyRecordFields{record.EventType, key.bKeyDown != 0, key.wVirtualKeyCode, key.uChar.AsciiChar,
+                             key.dwControlKeyState};
+  }
+  event = InputEventOf(fields);
+  return true;
+}
+
+void WindowsConsoleDevice::Tone(int frequency, int milliseconds) {
+  Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(milliseconds));
+}
+
+void WindowsConsoleDevice::Close() {
+  if (input_ != nullptr) CloseHandle(input_);
+  if (output_ != nullptr) CloseHandle(output_);
+  input_ = nullptr;
+  output_ = nullptr;
+}

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Cross-builds the project for Windows with MinGW-w64 (build-win/) and runs
+# the Windows tests under Wine, each test program in a pseudo console of its
+# own. Wine runs in a private prefix inside the build folder.
+set -eu
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+need_packages $packages_build $packages_test $packages_windows
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+
+dir=build-win
+mkdir -p "$dir/wine-prefix"
+WINEPREFIX=$(cd "$dir" && pwd)/wine-prefix
+WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG
+# The prefix's server lives until the end, so that every Wine process starts
+# warm; it is ended however the script ends.
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+# The first start makes the prefix; its background processes must not be
+# left holding the build's output pipes.
+wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
+
+cmake -S . -B "$dir" --toolchain cmake/mingw-w64.cmake
+cmake --build "$dir" -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"

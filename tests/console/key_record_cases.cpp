@@ -1,0 +1,45 @@
+#include "tests/console/key_record_cases.h"
+
+namespace {
+
+constexpr std::uint16_t kMouseEventType = 0x0002;
+constexpr std::uint16_t kFocusEventType = 0x0010;
+
+KeyRecord Down(std::uint16_t virtualKey, unsigned char character, std::uint32_t controls = 0,
+               std::uint16_t repeat = 1) {
+  return KeyRecord{{kKeyEventType, true, virtualKey, static_cast<char>(character), controls}, repeat};
+}
+
+KeyRecord Up(std::uint16_t virtualKey, unsigned char character, std::uint32_t controls = 0) {
+  return KeyRecord{{kKeyEventType, false, virtualKey, static_cast<char>(character), controls}, 1};
+}
+
+KeyRecord Other(std::uint16_t eventType) { return KeyRecord{{eventType, false, 0, 0, 0}, 0}; }
+
+}  // namespace
+
+const std::vector<KeyCase>& KeyCases() {
+  static const std::vector<KeyCase> cases = {
+      {"y", {Down('Y', 'y')}, {'y'}},
+      // Shift goes down first, on its own, then the letter with it held.
+      {"Y with Shift", {Down(0x10, 0, kShiftPressed), Down('Y', 'Y', kShiftPressed)}, {'Y'}},
+      {"Enter", {Down(kVkReturn, 13)}, {13}},
+      {"Esc", {Down(kVkEscape, 27)}, {27}},
+      // A key like any other, not an interrupt.
+      {"Ctrl-C", {Down(0x11, 0, kLeftCtrlPressed), Down('C', 3, kLeftCtrlPressed)}, {3}},
+      {"F1 gives 0, then its second code", {Down(kVkF1, 0)}, {0, 59}},
+      {"Up with the right Ctrl", {Down(kVkUp, 0, kRightCtrlPressed)}, {0, 141}},
+      {"Alt-X with the right Alt", {Down('X', 0, kRightAltPressed)}, {0, 45}},
+      {"Ctrl-6 gives one code", {Down('6', 0, kLeftCtrlPressed)}, {30}},
+      // Shift, Ctrl, Alt and Caps Lock alone, releases and other events.
+      {"modifiers alone, releases and other events are skipped",
+       {Down(0x10, 0, kShiftPressed), Down(0x11, 0, kLeftCtrlPressed), Down(0x12, 0, kLeftAltPressed),
+        Down(0x14, 0), Up('N', 'n'), Other(kMouseEventType), Other(kFocusEventType), Down('N', 'n')},
+       {'n'}},
+      // One key-down with a repeat count of 3 is one key: the next read
+      // gets the next key.
+      {"a repeated key-down counts once", {Down('Y', 'y', 0, 3), Down('N', 'n')}, {'y', 'n'}},
+      {"characters above 127 keep their codes", {Down(0, 0x82), Down(0, 0xFF)}, {130, 255}},
+  };
+  return cases;
+}
