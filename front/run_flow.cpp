@@ -122,11 +122,11 @@ int RunFlow(int argumentCount, char** arguments) {
 
   SetForeground(kWhite);
   ConsoleWrite("Working... ");
-  const GenerateResult result = GenerateSource(input.handle, output, functionName, mode);
+  GenerateResult result = GenerateSource(input.handle, output, functionName, mode);
+  // Output first, then input. The output is closed before the completion
+  // line, because a close can report bytes that never reached the disk.
+  if (!CloseFile(output) && result == GenerateResult::kCompleted) result = GenerateResult::kWriteFailed;
   ShowCompletion(result, inputName, outputName, savedAttribute);
-
-  // Output first, then input.
-  CloseFile(output);
   if (result == GenerateResult::kCompleted) MarkArchive(outputName);
   CloseFile(input.handle);
   return result == GenerateResult::kCompleted ? kCompleted : kGenerationFailed;

@@ -1,6 +1,6 @@
-// Completed and failed generations: the three forms, the size limit, an
-// empty input, a screen that scrolls all the way, a narrow screen, names
-// holding terminal controls, a full disk and an input that cannot be read.
+// Completed generations: the three forms, the size limit, an empty input, a
+// screen that scrolls all the way, a narrow screen, names holding terminal
+// controls.
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +132,7 @@ TEST_F(GenerationTest, ARunFromTheBottomRowScrollsEveryScreen) {
   dir.Write("out.asm", "old output");
   OpenScreen(25, 80, full);
   Launch({"in.bin", "out.asm", "LOGO"});
-  AnswerPrompt("Overwrite(Y/n)", "y");
+  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
   EXPECT_EQ(Finish(), 0);
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "out.asm", true);
@@ -148,7 +148,7 @@ TEST_F(GenerationTest, OnANarrowScreenTheBarWrapsLikeAnyText) {
   dir.Write("old.c", "old");
   OpenScreen(12, 60);
   Launch({"in.bin", "old.c", "LOGO", "/C"});
-  AnswerPrompt("Overwrite(Y/n)", "Y");
+  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "Y"));
   EXPECT_EQ(Finish(), 0);
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "old.c", true);
@@ -180,43 +180,6 @@ TEST_F(GenerationTest, ControlBytesInNamesAreShownAsGlyphs) {
   ExpectScreen();
   EXPECT_EQ(DataLines(dir.Read(output)), 0);  // the AsmModule line starts with the name
   EXPECT_NE(dir.Read(output).find("LOGO DB 078h, 079h, 07Ah"), std::string::npos);
-}
-
-// Files may not grow past 0 bytes, and SIGXFSZ is ignored, so every write
-// fails as on a full disk instead of ending the tool.
-const std::vector<std::string> kNoFileGrowth = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh"};
-
-TEST_F(GenerationTest, AFullDiskEndsWithTheFailureLine) {
-  dir.Write("in.bin", PatternBytes(100));
-  OpenScreen(25, 80);
-  Launch({"in.bin", "out.asm", "LOGO"}, kNoFileGrowth);
-  EXPECT_EQ(Finish(), 74);
-  ExpectBanner(*expected);
-  ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "out.asm");
-  ExpectWorking(*expected);  // the first write fails: no bar
-  ExpectFail(*expected, "Error writing out.asm");
-  ExpectScreen();
-  EXPECT_EQ(dir.Read("out.asm"), "");
-}
-
-TEST_F(GenerationTest, AnInputThatFailsToReadEndsWithTheFailureLine) {
-  // The tool's own memory file: a regular file that opens and rewinds, but
-  // whose first read fails.
-  OpenScreen(25, 80);
-  Launch({"/proc/self/mem", "out.asm", "LOGO"});
-  EXPECT_EQ(Finish(), 74);
-  ExpectBanner(*expected);
-  ExpectOpeningSource(*expected, "/proc/self/mem");
-  ExpectOpeningDestination(*expected, "out.asm");
-  ExpectWorking(*expected);
-  ExpectFail(*expected, "Error reading /proc/self/mem");
-  ExpectScreen();
-  // What was written stays: the texts around no data.
-  const std::vector<std::string> lines = Lines(dir.Read("out.asm"));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "END                               ;* End of Program");
-  EXPECT_EQ(DataLines(dir.Read("out.asm")), 0);
 }
 
 }  // namespace

@@ -1,58 +1,19 @@
 // The process boundary: a run without a controlling terminal, and an
 // interrupt from the keyboard in the middle of a generation.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "tests/front/detached_run.h"
 #include "tests/front/terminal_run.h"
 #include "tests/front/tool_screens.h"
 
 namespace {
-
-// Runs the tool in a new session, so that it has no controlling terminal,
-// with standard input from /dev/null and standard output and error in
-// files. Returns the exit status, 128 + the signal, or -1 on a timeout.
-int RunWithoutTerminal(const WorkDir& dir, const std::vector<std::string>& words) {
-  std::vector<std::string> argv = {TarquilPath()};
-  argv.insert(argv.end(), words.begin(), words.end());
-  std::vector<char*> pointers;
-  for (std::string& word : argv) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  const std::string stdoutPath = dir / "stdout.txt";
-  const std::string stderrPath = dir / "stderr.txt";
-
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setsid() < 0 || chdir(dir.path().c_str()) != 0) _exit(125);
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
-    execv(pointers[0], pointers.data());
-    _exit(126);
-  }
-  if (child < 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    usleep(2000);
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
 
 struct SilentCase {
   std::vector<std::string> words;

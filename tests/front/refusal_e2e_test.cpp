@@ -79,7 +79,7 @@ TEST_F(RefusalTest, InputAndOutputNamingOneFileAreRefusedWhateverTheKey) {
     SCOPED_TRACE(c.output + " with key " + std::to_string(static_cast<unsigned char>(c.key[0])));
     OpenScreen(25, 80);
     Launch({"in.bin", c.output, "LOGO", "/C"});
-    AnswerPrompt("InputFile same as OutputFile!", c.key);
+    ASSERT_NO_FATAL_FAILURE(AnswerPrompt("InputFile same as OutputFile!", c.key));
     EXPECT_EQ(Finish(), 2);
     ExpectBanner(*expected);
     ExpectSameNamePrompt(*expected, c.yes);
@@ -93,7 +93,7 @@ TEST_F(RefusalTest, TheSameNamePromptWrapsOnANarrowScreen) {
   dir.Write("in.bin", kInput);
   OpenScreen(12, 60);
   Launch({"in.bin", "In.Bin", "LOGO"});
-  AnswerPrompt("InputFile same as OutputFile!", "y");
+  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("InputFile same as OutputFile!", "y"));
   EXPECT_EQ(Finish(), 2);
   ExpectBanner(*expected);
   ExpectSameNamePrompt(*expected, true);
@@ -120,7 +120,7 @@ TEST_F(RefusalTest, AnExistingOutputStaysByteForByteUnlessTheAnswerIsYes) {
     OpenScreen(25, 80);
     Launch({"in.bin", "out.asm", "LOGO", "/ASM"});
     const termios settings = terminal->InitialSettings();
-    AnswerPrompt("Overwrite(Y/n)", c.key);
+    ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", c.key));
     EXPECT_EQ(Finish(), 3);
     ExpectBanner(*expected);
     ExpectOverwritePrompt(*expected, "out.asm", false);
@@ -196,7 +196,7 @@ TEST_F(RefusalTest, AYesKeepsTheOldOutputWhenTheInputCannotBeOpened) {
   dir.Write("out.c", "old");
   OpenScreen(25, 80);
   Launch({"secret.bin", "out.c", "LOGO", "/C"}, kWithoutReadOverride);
-  AnswerPrompt("Overwrite(Y/n)", "y");
+  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
   const int status = Finish();
   if (status == kCannotDropReadOverride) GTEST_SKIP() << "root here cannot drop its read override";
   EXPECT_EQ(status, 66);
