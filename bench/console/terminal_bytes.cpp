@@ -79,7 +79,7 @@ void ShowBannerLines() {
   ConsoleWrite(right.c_str());
   ConsoleWrite(left.c_str());
   SetForeground(13);
-  ConsoleWrite("Embeds any file in ASM or C source, byte exact");
+  ConsoleWrite("Any file in ASM or C, byte exact, made by the ");
   SetForeground(14);
   ConsoleWrite("Tarquil developers");
   SetForeground(15);

@@ -110,7 +110,7 @@ TEST_P(TerminalScreen, BannerLines) {
       .Write(right)
       .Write(left)
       .Foreground(13)
-      .Write("Embeds any file in ASM or C source, byte exact")
+      .Write("Any file in ASM or C, byte exact, made by the ")
       .Foreground(14)
       .Write("Tarquil developers")
       .Foreground(15)
