@@ -1,6 +1,6 @@
-// Every C output compiled by gcc and by clang with warnings as errors,
-// linked with a driver that compares the bytes the function returns with
-// the input, and run.
+// Every C output compiled as C99 by gcc and by clang with warnings as
+// errors, linked with a driver that compares the bytes the function returns
+// with the input, and run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,7 +115,7 @@ TEST_P(CRoundTrip, CompilesCleanAndReturnsTheInput) {
   WriteFile(dir / "size_probe.c", kSizeProbe);
   WriteFile(dir / "expected.bin", input.substr(0, 65520));
 
-  const std::string flags = " -Wall -Wextra -Werror";
+  const std::string flags = " -std=c99 -Wall -Wextra -Werror";
   const std::string objects[] = {(dir / "generated.o"), (dir / "size_probe.o"), (dir / "driver.o")};
   const std::string steps[] = {
       path + flags + " -c -o " + objects[0] + " " + (dir / "generated.c"),
