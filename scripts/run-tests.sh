@@ -9,6 +9,8 @@ need_packages $packages_build $packages_test
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
+# TARQUIL_TESTS=ON: a missing test dependency stops the configure, so no
+# test is left out unseen.
 run() {
   dir=$1
   shift
@@ -17,8 +19,8 @@ run() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run build
+run build -DTARQUIL_TESTS=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run build-san -DTARQUIL_SANITIZE=ON
+  run build-san -DTARQUIL_SANITIZE=ON -DTARQUIL_TESTS=ON
 scripts/run-windows-tests.sh
