@@ -1,14 +1,19 @@
 #!/bin/sh
 # Converts a 65520-byte input in each form and prints wall time and peak
 # memory beside `xxd -i` and beside a program doing only the same reads and
-# writes; then a 100 GiB sparse input against a 65521-byte one.
+# writes; then a 100 GiB sparse input against a 65521-byte one; then the
+# whole tool's start-up on an empty input beside a C program making the
+# same system calls.
 #
-#   run_bench.sh BENCH_GENERATE BENCH_BASELINE BENCH_MEASURE [RUNS]
+#   run_bench.sh BENCH_GENERATE BENCH_BASELINE BENCH_MEASURE TARQUIL
+#                BENCH_STARTUP_BASELINE [RUNS]
 set -eu
 generate=$1
 baseline=$2
 measure=$3
-runs=${4:-200}
+tool=$4
+startup=$5
+runs=${6:-200}
 repeats=100
 rounds=9
 
@@ -48,14 +53,17 @@ echo "(us), in $rounds alternating rounds of $repeats, the median round shown"
 printf '%-40s %9s %9s %9s %9s %6s %6s\n' "" wall cpu "wall'" "cpu'" wall cpu
 median_of() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-compare() {
-  label=$1 left=$2 right=$3 form=$4 linput=$5 rinput=$6
+# alternate LABEL LEFT RIGHT: runs the shell functions LEFT and RIGHT (each
+# prints a wall and a processor time) in $rounds alternating rounds and
+# prints the median round of each and their ratios.
+alternate() {
+  label=$1 left=$2 right=$3
   lw= lc= rw= rc=
   i=0
   while [ $i -lt $rounds ]; do
-    set -- $("$left" "$linput" "$work/out" LOGO "$form" "$repeats")
+    set -- $($left)
     lw="$lw $1" lc="$lc $2"
-    set -- $("$right" "$rinput" "$work/out" LOGO "$form" "$repeats")
+    set -- $($right)
     rw="$rw $1" rc="$rc $2"
     i=$((i + 1))
   done
@@ -63,7 +71,29 @@ compare() {
   rw=$(echo $rw | median_of) rc=$(echo $rc | median_of)
   printf '%-40s %9s %9s %9s %9s %6s %6s\n' "$label" "$lw" "$lc" "$rw" "$rc" "$(ratio "$lw" "$rw")" "$(ratio "$lc" "$rc")"
 }
+left_in_process() { "$lprogram" "$linput" "$work/out" LOGO "$form" "$repeats"; }
+right_in_process() { "$rprogram" "$rinput" "$work/out" LOGO "$form" "$repeats"; }
+compare() {
+  lprogram=$2 rprogram=$3 form=$4 linput=$5 rinput=$6
+  alternate "$1" left_in_process right_in_process
+}
 for form in CLP ASM C; do
   compare "$form: generator, baseline I/O (')" "$generate" "$baseline" "$form" "$work/in65520" "$work/in65520"
 done
 compare "ASM: 100 GiB sparse, 65521 bytes (')" "$generate" "$generate" ASM "$work/huge" "$work/in65521"
+
+echo
+echo "Start-up: the tool on an empty input (C form, no terminal) beside a C"
+echo "program making the same system calls, in $rounds alternating rounds of"
+echo "$runs runs; the median round's median wall and processor time (ms)"
+printf '%-40s %9s %9s %9s %9s %6s %6s\n' "" wall cpu "wall'" "cpu'" wall cpu
+: >"$work/empty"
+# The wall and processor time of whole runs of a program on the empty input.
+startup_of() {
+  set -- $("$measure" "$runs" -r "$work/empty.c" "$1" "$work/empty" "$work/empty.c" LOGO /C)
+  echo "$1 $3"
+}
+tool_startup() { startup_of "$tool"; }
+baseline_startup() { startup_of "$startup"; }
+alternate "tarquil, C baseline (')" tool_startup baseline_startup
+echo "goal: wall at most 1.3 times the C baseline's"

@@ -1,0 +1,55 @@
+/* The system calls the tool makes on an empty input with no terminal, in
+ * the same order, from a C program with nothing but the C library: the
+ * floor under the tool's start-up. Compare with `strace tarquil` when the
+ * tool's calls change.
+ *
+ *   bench_startup_baseline INPUT OUTPUT NAME /C
+ */
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static char text[72];
+
+static void Write(int out, size_t length) {
+  if (write(out, text, length) != (ssize_t)length) exit(74);
+}
+
+int main(int argc, char **argv) {
+  char self[256];
+  struct stat info;
+  if (argc < 5) return 64;
+  /* The console: no terminal, so nothing is drawn. */
+  open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  readlink("/proc/self/exe", self, sizeof self);
+  /* The existence and same-file tests. */
+  stat(argv[1], &info);
+  stat(argv[1], &info);
+  stat(argv[2], &info);
+  stat(argv[2], &info);
+  /* The input opened without blocking, then made blocking again. */
+  int in = open(argv[1], O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int flags = fcntl(in, F_GETFL);
+  fstat(in, &info);
+  fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+  lseek(in, 0, SEEK_END);
+  lseek(in, 0, SEEK_SET);
+  /* The input read from its start, and rewound, before the output. */
+  if (read(in, text, 16) != 0) return 66;
+  lseek(in, 0, SEEK_SET);
+  int out = open(argv[2], O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (in < 0 || out < 0) return 66;
+  /* The C form of an empty input: the head line, the measure, one read,
+   * the function and its end. */
+  Write(out, 72);
+  lseek(in, 0, SEEK_END);
+  lseek(in, 0, SEEK_SET);
+  if (read(in, text, 16) != 0) return 74;
+  Write(out, 29);
+  Write(out, 3);
+  Write(out, 3);
+  close(out);
+  close(in);
+  return 0;
+}
