@@ -1,35 +1,27 @@
 // The process boundary: console first, then the argument vector, then the
-// run; every ending goes through EndProcess. No signal is hooked, so an
-// interrupt takes the platform's default action at any moment.
+// run; every ending goes through EndProcess. No signal or console control
+// handler is installed, so an interrupt takes the platform's default action
+// at any moment.
 
 #include <cstdlib>
 
 #include "console/console.h"
+#include "front/argument_vector.h"
 #include "front/run_flow.h"
-#include "generator/file_system.h"
 
-namespace {
-
-// The program's own file, entry 0 of the argument vector; allocated once at
-// start-up and released by EndProcess.
-char* programPath = nullptr;
-
-}  // namespace
-
-// Normal termination: releases what start-up allocated, closes the console,
-// and hands the status to the platform unchanged (it keeps the low 8 bits).
+// Normal termination: closes the console and hands the status to the
+// platform unchanged (Linux keeps its low 8 bits, Windows all 32).
 [[noreturn]] void EndProcess(int status) {
-  std::free(programPath);
-  programPath = nullptr;
   CloseConsole();
   std::exit(status);
 }
 
-int main(int argumentCount, char** arguments) {
+int main(int deliveredCount, char** delivered) {
   StartConsole();
-  programPath = ReadProgramPath();
-  // The words after entry 0 are used as the platform delivers them: no
-  // wildcard expansion or splitting of our own.
-  if (programPath != nullptr && argumentCount > 0) arguments[0] = programPath;
-  EndProcess(RunFlow(argumentCount, arguments));
+  int status;
+  {
+    ArgumentVector arguments(deliveredCount, delivered);
+    status = RunFlow(arguments.count(), arguments.entries());
+  }  // what start-up allocated is released before the process ends
+  EndProcess(status);
 }
