@@ -1,0 +1,140 @@
+// The file system on Win32 calls and the C runtime's low-level handles.
+// Every handle is binary (no CR LF translation, no end-of-file byte 26),
+// shared for reading and writing, and not inherited. Names go to the "A"
+// calls as typed, in the system's ANSI code page.
+
+#include "generator/file_system.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// What the existence test counts: neither a directory nor marked hidden or
+// system; read-only and archived files do count.
+bool CountsAsFile(DWORD attributes) {
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+// A handle that reads or writes a file on a disk, not a console, a pipe or
+// a device such as NUL.
+bool IsDiskFile(int handle) {
+  const auto osHandle = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  return osHandle != INVALID_HANDLE_VALUE && GetFileType(osHandle) == FILE_TYPE_DISK;
+}
+
+int KeepDiskFile(int handle) {
+  if (handle < 0 || IsDiskFile(handle)) return handle;
+  _close(handle);
+  return -1;
+}
+
+struct FileIdentity {
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
+};
+
+// The volume serial number and file index of what stands at name; false
+// when it cannot be opened. Opened for no access, shared every way, so
+// that no other user of the file is disturbed.
+bool IdentifyFile(const char* name, FileIdentity& identity) {
+  const HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  if (known) identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  return known;
+}
+
+}  // namespace
+
+bool FileExists(const char* name) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA(name, &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = CountsAsFile(entry.dwFileAttributes);
+  while (!found && FindNextFileA(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
+  FindClose(search);
+  return found;
+}
+
+FileKind KindOfFile(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kMissing;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKind::kDirectory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return FileKind::kOther;
+  return FileKind::kRegular;
+}
+
+bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
+  std::string pattern = directory;
+  if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool accepted = accept(entry.cFileName, context);
+  while (!accepted && FindNextFileA(search, &entry)) accepted = accept(entry.cFileName, context);
+  FindClose(search);
+  return accepted;
+}
+
+bool SameFileOnDisk(const char* first, const char* second) {
+  FileIdentity one;
+  FileIdentity other;
+  return IdentifyFile(first, one) && IdentifyFile(second, other) && one.volume == other.volume &&
+         one.indexHigh == other.indexHigh && one.indexLow == other.indexLow;
+}
+
+int OpenForReading(const char* name) { return KeepDiskFile(_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT)); }
+
+int CreateNewFile(const char* name) {
+  // _O_EXCL fails on any file that stands there; a device name (NUL, CON)
+  // is no file to write the source into.
+  return KeepDiskFile(
+      _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
+}
+
+bool RemoveFile(const char* name) { return DeleteFileA(name) != 0; }
+
+void MarkArchive(const char* name) { SetFileAttributesA(name, FILE_ATTRIBUTE_ARCHIVE); }
+
+std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
+  return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
+}
+
+bool WriteBytes(int handle, const void* bytes, std::size_t count) {
+  if (count > INT_MAX) return false;
+  // A short write is a failure too: the rest is not retried.
+  return _write(handle, bytes, static_cast<unsigned>(count)) == static_cast<int>(count);
+}
+
+std::int64_t SeekFile(int handle, std::int64_t offset, SeekOrigin origin) {
+  return _lseeki64(handle, offset, origin == SeekOrigin::kStart ? SEEK_SET : SEEK_END);
+}
+
+bool CloseFile(int handle) { return _close(handle) == 0; }
+
+char* ReadProgramPath() {
+  // No path is longer than the system's 32767 characters of two bytes at
+  // most; the buffer grows until the whole path fits.
+  for (DWORD size = MAX_PATH; size <= 65536 * 2; size *= 2) {
+    char* path = static_cast<char*>(std::malloc(size));
+    if (path == nullptr) return nullptr;
+    const DWORD length = GetModuleFileNameA(nullptr, path, size);
+    if (length > 0 && length < size) return path;
+    std::free(path);
+    if (length == 0) return nullptr;
+  }
+  return nullptr;
+}
