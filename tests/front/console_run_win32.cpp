@@ -1,0 +1,222 @@
+#include "tests/front/console_run_win32.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+const char ConsoleRun::kShellLines[] =
+    "C:\\>dir /b\r\n"
+    "in.bin\r\n"
+    "notes.txt\r\n"
+    "C:\\>make logo\r\n";
+
+const char* TarquilPath() { return TARQUIL_PATH; }
+
+namespace {
+
+std::string FreshDirectory() {
+  static unsigned serial = 0;
+  char temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof temp, temp);
+  if (length == 0 || length > MAX_PATH) return "";
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string path = std::string(temp) + "tarquil-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(++serial);
+    if (CreateDirectoryA(path.c_str(), nullptr)) return path;
+  }
+  return "";
+}
+
+// Read-only files are made writable first, or they could not be removed.
+void RemoveDirectory(const std::string& path) {
+  std::error_code error;
+  namespace fs = std::filesystem;
+  for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  fs::remove_all(path, error);
+}
+
+HANDLE OpenConsoleFile(const char* name) {
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     0, nullptr);
+}
+
+// The exit status, or -1 when the process did not end within 20 seconds.
+int WaitForExit(HANDLE process, HANDLE thread) {
+  CloseHandle(thread);
+  DWORD status = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+  } else if (!GetExitCodeProcess(process, &status)) {
+    status = static_cast<DWORD>(-1);
+  }
+  CloseHandle(process);
+  return static_cast<int>(status);
+}
+
+}  // namespace
+
+ConsoleRun::ConsoleRun() : directory_(FreshDirectory()) {
+  if (directory_.empty()) ADD_FAILURE() << "no working directory";
+  SetConsoleOutputCP(437);
+  SetConsoleCP(437);
+  // The test's console must be there: a run without one would pass most
+  // checks for the wrong reason.
+  firstScreen_ = OpenConsoleFile("CONOUT$");
+  input_ = OpenConsoleFile("CONIN$");
+  if (firstScreen_ == INVALID_HANDLE_VALUE || input_ == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "the test has no console";
+    firstScreen_ = input_ = nullptr;
+    return;
+  }
+  // Mode 0 before any key is queued: with input processing on, a queued
+  // Ctrl-C would be taken as an interrupt.
+  SetConsoleMode(input_, 0);
+  FlushConsoleInputBuffer(input_);
+}
+
+ConsoleRun::~ConsoleRun() {
+  if (firstScreen_ != nullptr) {
+    SetConsoleActiveScreenBuffer(firstScreen_);
+    CloseHandle(firstScreen_);
+  }
+  if (screen_ != nullptr) CloseHandle(screen_);
+  if (input_ != nullptr) {
+    FlushConsoleInputBuffer(input_);
+    CloseHandle(input_);
+  }
+  if (!directory_.empty()) RemoveDirectory(directory_);
+}
+
+void ConsoleRun::OpenScreen(int rows, int columns, const std::string& text, std::uint8_t attribute) {
+  if (screen_ != nullptr) CloseHandle(screen_);
+  screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
+  ASSERT_NE(screen_, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetConsoleActiveScreenBuffer(screen_));
+  // The window first shrinks to one cell so that the buffer may take any
+  // size, then covers the whole buffer.
+  const SMALL_RECT oneCell = {0, 0, 0, 0};
+  ASSERT_TRUE(SetConsoleWindowInfo(screen_, TRUE, &oneCell));
+  ASSERT_TRUE(SetConsoleScreenBufferSize(screen_, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}));
+  const SMALL_RECT whole = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+  ASSERT_TRUE(SetConsoleWindowInfo(screen_, TRUE, &whole));
+  ASSERT_TRUE(SetConsoleTextAttribute(screen_, attribute));
+  attribute_ = attribute;
+
+  expected = std::make_unique<ExpectedScreen>(rows, columns, attribute);
+  expected->Feed(text);
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      CHAR_INFO& cell = cells[static_cast<std::size_t>(row * columns + column)];
+      cell.Char.AsciiChar = static_cast<CHAR>(expected->At(row, column).byte);
+      cell.Attributes = expected->At(row, column).attribute;
+    }
+  }
+  SMALL_RECT region = whole;
+  ASSERT_TRUE(WriteConsoleOutputA(screen_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                                  COORD{0, 0}, &region));
+  PlaceCursor(expected->cursorColumn(), expected->cursorRow());
+}
+
+void ConsoleRun::PlaceCursor(int column, int row) {
+  ASSERT_TRUE(SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}));
+  expected->PlaceCursor(column + 1, row + 1);
+}
+
+void ConsoleRun::QueueKey(char character, std::uint16_t virtualKey, std::uint32_t controlKeys) {
+  INPUT_RECORD records[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    records[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    key.bKeyDown = i == 0;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = virtualKey;
+    key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    key.uChar.AsciiChar = character;
+    key.dwControlKeyState = controlKeys;
+  }
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleInputA(input_, records, 2, &written));
+  ASSERT_EQ(written, 2u);
+}
+
+int ConsoleRun::Run(const std::string& commandLine, bool console, const std::string& program) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string line = commandLine;  // CreateProcessA may write into it
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, console ? 0 : DETACHED_PROCESS, nullptr,
+                      directory_.c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    return -1;
+  }
+  return WaitForExit(process.hProcess, process.hThread);
+}
+
+void ConsoleRun::ExpectScreen() {
+  const int rows = expected->rows();
+  const int columns = expected->columns();
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
+  SMALL_RECT region = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+  ASSERT_TRUE(ReadConsoleOutputA(screen_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                                 COORD{0, 0}, &region));
+  std::string differences;
+  for (int row = 0; row < rows; ++row) {
+    std::string seen;
+    std::string wanted;
+    bool same = true;
+    for (int column = 0; column < columns; ++column) {
+      const CHAR_INFO& cell = cells[static_cast<std::size_t>(row * columns + column)];
+      const ExpectedScreen::Cell want = expected->At(row, column);
+      const auto byte = static_cast<std::uint8_t>(cell.Char.AsciiChar);
+      same = same && byte == want.byte && (cell.Attributes & 0xFF) == want.attribute;
+      seen += byte >= 32 && byte < 127 ? static_cast<char>(byte) : '.';
+      wanted += want.byte >= 32 && want.byte < 127 ? static_cast<char>(want.byte) : '.';
+      if ((cell.Attributes & 0xFF) != want.attribute) {
+        seen += "{" + std::to_string(cell.Attributes & 0xFF) + "}";
+        wanted += "{" + std::to_string(want.attribute) + "}";
+      }
+    }
+    if (!same) differences += "row " + std::to_string(row) + "\n  seen   " + seen + "\n  wanted " + wanted + "\n";
+  }
+  EXPECT_EQ(differences, "");
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(screen_, &info));
+  EXPECT_EQ(info.dwCursorPosition.X, expected->cursorColumn());
+  EXPECT_EQ(info.dwCursorPosition.Y, expected->cursorRow());
+  EXPECT_EQ(info.wAttributes, attribute_);  // the console's own attribute is never changed
+}
+
+void ConsoleRun::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << name;
+}
+
+std::string ConsoleRun::Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ConsoleRun::Exists(const std::string& name) const {
+  return GetFileAttributesA(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::uint32_t ConsoleRun::Attributes(const std::string& name) const { return GetFileAttributesA(Path(name).c_str()); }
+
+void ConsoleRun::SetAttributes(const std::string& name, std::uint32_t attributes) const {
+  if (!SetFileAttributesA(Path(name).c_str(), attributes)) ADD_FAILURE() << "cannot set attributes of " << name;
+}

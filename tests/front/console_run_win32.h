@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/front/expected_screen.h"
+
+// The built tool.
+const char* TarquilPath();
+
+// A whole file's bytes; fails the current test when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// Runs the built tool.exe the way a command prompt does: started by
+// CreateProcessA with an exact command-line string, sharing the test's own
+// console, in a fresh working directory. Each case gets a screen buffer of
+// its own, sized and filled before the tool starts; the keys it will read
+// are queued before it starts, and the whole buffer is read back after it
+// ended and compared with the expected screen.
+class ConsoleRun : public ::testing::Test {
+ protected:
+  // A command prompt's leftovers: the cursor ends part-way down, at the
+  // start of a line.
+  static const char kShellLines[];
+
+  ConsoleRun();
+  ~ConsoleRun() override;
+
+  // A new active screen buffer of rows x columns in attribute, showing text
+  // (as ExpectedScreen::Feed lays it out), the cursor where the text ends.
+  void OpenScreen(int rows, int columns, const std::string& text = kShellLines, std::uint8_t attribute = 7);
+  // Moves the cursor of the screen (and of the expected screen), 0-based.
+  void PlaceCursor(int column, int row);
+  // Queues one key press (its key-down and key-up records) for the tool.
+  void QueueKey(char character, std::uint16_t virtualKey, std::uint32_t controlKeys = 0);
+  // Starts the tool (or another program) with this command line, program
+  // name included, and returns its exit status, or -1 when it did not end
+  // within 20 seconds. Without a console the program is started detached.
+  int Run(const std::string& commandLine, bool console = true, const std::string& program = TarquilPath());
+  // Every cell, its attribute, the cursor and the console's own attribute
+  // against the expected screen.
+  void ExpectScreen();
+
+  // The working directory's files; names relative to it.
+  std::string Path(const std::string& name) const { return directory_ + "\\" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  std::uint32_t Attributes(const std::string& name) const;
+  void SetAttributes(const std::string& name, std::uint32_t attributes) const;
+
+  std::unique_ptr<ExpectedScreen> expected;
+
+ private:
+  std::string directory_;
+  void* screen_ = nullptr;  // the case's screen buffer
+  void* input_ = nullptr;   // the console's input
+  void* firstScreen_ = nullptr;
+  std::uint8_t attribute_ = 7;
+};

@@ -1,0 +1,356 @@
+// The built tool on the Windows console: every exit status with its screen,
+// the system's file search and attributes, one file under other names, the
+// three forms byte for byte, and the words of the command line as typed.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/front/console_run_win32.h"
+#include "tests/front/tool_screens.h"
+#include "tests/generator/asm_reader.h"
+#include "tests/generator/c_reader.h"
+
+namespace {
+
+using WindowsRun = ConsoleRun;
+
+using namespace std::string_literals;
+
+// Holds CR LF, a NUL, the end-of-file byte 26 and a byte above 127: a text
+// mode read or write anywhere would change it.
+const std::string kInput = "in\r\nput\x00\x1A\xFF\n\r"s;
+
+// A worked example of the generator's tests, the same files as on Linux.
+std::string ReadExample(const std::string& name) { return ReadWholeFile(TARQUIL_GOLDEN_DIR "/" + name); }
+
+// The keys of the prompts, as the console reports them.
+struct Key {
+  char character;
+  WORD virtualKey;
+  DWORD controlKeys;
+  const char* name;
+};
+const Key kLowerY = {'y', 'Y', 0, "y"};
+const Key kUpperY = {'Y', 'Y', SHIFT_PRESSED, "Y"};
+const Key kLowerN = {'n', 'N', 0, "n"};
+const Key kEnter = {'\r', VK_RETURN, 0, "Enter"};
+const Key kCtrlC = {'\x03', 'C', LEFT_CTRL_PRESSED, "Ctrl-C"};
+const Key kF1 = {'\0', VK_F1, 0, "F1"};
+
+bool IsYes(const Key& key) { return key.character == 'y' || key.character == 'Y'; }
+
+TEST_F(WindowsRun, FewerThanThreeWordsShowTheUsageScreen) {
+  const char* lines[] = {
+      "tarquil",
+      "tarquil in.bin out.asm",
+      "tarquil in.bin out.asm   \t ",  // blanks after the last word add no word
+      "\"C:\\My Tools\\tarquil.exe\" in.bin \"out file.asm\"",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run(line), 64);
+    ExpectBanner(*expected);
+    ExpectUsage(*expected);
+    ExpectScreen();
+  }
+}
+
+TEST_F(WindowsRun, OnlyAVisibleOrdinaryFileIsFound) {
+  Write("hidden.bin", kInput);
+  SetAttributes("hidden.bin", FILE_ATTRIBUTE_HIDDEN);
+  Write("system.bin", kInput);
+  SetAttributes("system.bin", FILE_ATTRIBUTE_SYSTEM);
+  ASSERT_TRUE(CreateDirectoryA(Path("folder.bin").c_str(), nullptr));
+  const char* inputs[] = {
+      "missing.bin",
+      "hidden.bin",   // marked hidden
+      "system.bin",   // marked system
+      "folder.bin",   // a directory
+      "*idden.bin",   // a pattern that matches the hidden file only
+      "nodir\\*.bin",  // a search that cannot be made
+      "fold?r.bin",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run("tarquil "s + input + " out.asm LOGO"), 1);
+    ExpectBanner(*expected);
+    ExpectNotFound(*expected, input);
+    ExpectScreen();
+    EXPECT_FALSE(Exists("out.asm"));
+  }
+}
+
+TEST_F(WindowsRun, OneFileUnderAnotherNameIsRefusedWhateverTheKey) {
+  Write("in.bin", kInput);
+  ASSERT_TRUE(CreateHardLinkA(Path("hard.bin").c_str(), Path("in.bin").c_str(), nullptr));
+  struct Case {
+    std::string output;
+    Key key;
+  };
+  const Case cases[] = {
+      {"in.bin", kLowerY},
+      {"IN.BIN", kUpperY},         // equal but for ASCII case
+      {"In.Bin", kLowerN},
+      {".\\in.bin", kLowerY},      // another spelling
+      {Path("IN.bin"), kEnter},    // the full path, in other case
+      {"hard.bin", kCtrlC},        // a hard link: Ctrl-C is a key here
+      {"hard.bin", kF1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output + " with key " + c.key.name);
+    OpenScreen(25, 80);
+    QueueKey(c.key.character, c.key.virtualKey, c.key.controlKeys);
+    EXPECT_EQ(Run("tarquil in.bin \"" + c.output + "\" LOGO /C"), 2);
+    ExpectBanner(*expected);
+    ExpectSameNamePrompt(*expected, IsYes(c.key));
+    ExpectScreen();
+    EXPECT_EQ(Read("in.bin"), kInput);
+  }
+}
+
+TEST_F(WindowsRun, AnExistingOutputStaysUnlessTheAnswerIsYes) {
+  Write("in.bin", kInput);
+  Write("out.asm", "old");
+  SetAttributes("out.asm", FILE_ATTRIBUTE_READONLY);  // found like any other file
+  const Key keys[] = {kEnter, kLowerN, kCtrlC, kF1};
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    OpenScreen(25, 80);
+    QueueKey(key.character, key.virtualKey, key.controlKeys);
+    EXPECT_EQ(Run("tarquil in.bin out.asm LOGO /ASM"), 3);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", false);
+    ExpectScreen();
+    EXPECT_EQ(Read("out.asm"), "old");
+    EXPECT_NE(Attributes("out.asm") & FILE_ATTRIBUTE_READONLY, 0u);  // no attribute step either
+  }
+}
+
+// Each form of each worked example, byte for byte as on every platform; the
+// finished output carries the archive attribute alone.
+TEST_F(WindowsRun, EveryFormMatchesTheWorkedExamples) {
+  struct Form {
+    const char* word;
+    const char* extension;
+  };
+  const Form forms[] = {{"", ".clp.asm"}, {" /asm", ".asm"}, {" /C", ".c"}};
+  for (const char* example : {"example1", "example2"}) {
+    Write(example + ".input"s, ReadExample(example + ".input"s));
+    for (const Form& form : forms) {
+      const std::string output = example + "-out"s + form.extension;
+      SCOPED_TRACE(output);
+      OpenScreen(25, 80);
+      EXPECT_EQ(Run("tarquil "s + example + ".input " + output + " LOGO" + form.word), 0);
+      ExpectBanner(*expected);
+      ExpectGeneration(*expected, example + ".input"s, output, false, true);
+      ExpectScreen();
+      EXPECT_EQ(Read(output), ReadExample(example + std::string(form.extension)));
+      EXPECT_EQ(Attributes(output), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    }
+  }
+}
+
+TEST_F(WindowsRun, AYesReplacesTheOldOutputAndAReadOnlyInputIsAccepted) {
+  Write("in.bin", kInput);
+  SetAttributes("in.bin", FILE_ATTRIBUTE_READONLY);
+  for (const Key& key : {kLowerY, kUpperY}) {
+    SCOPED_TRACE(key.name);
+    Write("out.c", "old output, longer than the new one will be................................");
+    SetAttributes("out.c", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);  // a hidden output is no existing one
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run("tarquil in.bin out.c LOGO /c"), 73);  // it stands in the way of a new file
+    EXPECT_EQ(Read("out.c").substr(0, 3), "old");
+    SetAttributes("out.c", FILE_ATTRIBUTE_NORMAL);
+    OpenScreen(25, 80);
+    QueueKey(key.character, key.virtualKey, key.controlKeys);
+    EXPECT_EQ(Run("tarquil in.bin out.c LOGO /c"), 0);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.c", true);
+    ExpectGeneration(*expected, "in.bin", "out.c", false, true);
+    ExpectScreen();
+    const CImage image = ReadCFunction(Read("out.c"));
+    EXPECT_EQ(image.error, "");
+    EXPECT_EQ(image.bytes, kInput);
+    EXPECT_EQ(Attributes("out.c"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  }
+  EXPECT_NE(Attributes("in.bin") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
+  Write("a.bin", kInput);
+  Write("b.bin", kInput);
+  Write("old.asm", "old");
+  SetAttributes("old.asm", FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(CreateDirectoryA(Path("folder.asm").c_str(), nullptr));
+
+  // The pattern finds a.bin but names no file: it reached the tool as
+  // typed, not expanded into a.bin and b.bin.
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil *.bin out.asm LOGO"), 66);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "*.bin");
+  expected->Write("*.bin cannot be opened\r\n");
+  ExpectScreen();
+  EXPECT_FALSE(Exists("out.asm"));
+
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil A*.BIN folder.asm LOGO"), 66);  // matched ignoring case, still no file's name
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "A*.BIN");
+  expected->Write("A*.BIN cannot be opened\r\n");
+  ExpectScreen();
+
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil a.bin folder.asm LOGO"), 73);  // a directory is no existing output
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "a.bin");
+  ExpectOpeningDestination(*expected, "folder.asm");
+  expected->Write("folder.asm cannot be created\r\n");
+  ExpectScreen();
+
+  // A read-only old output cannot be deleted, so it cannot be replaced.
+  OpenScreen(25, 80);
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Run("tarquil a.bin old.asm LOGO"), 73);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "old.asm", true);
+  ExpectOpeningSource(*expected, "a.bin");
+  ExpectOpeningDestination(*expected, "old.asm");
+  expected->Write("old.asm cannot be created\r\n");
+  ExpectScreen();
+  EXPECT_EQ(Read("old.asm"), "old");
+  EXPECT_EQ(Read("a.bin"), kInput);
+}
+
+// A file that opens and rewinds but whose first read fails: Wine shows the
+// Unix memory file of a process as an ordinary file.
+TEST_F(WindowsRun, AFailedReadEndsWithTheFailureLine) {
+  const std::string input = "Z:\\proc\\self\\mem";
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil " + input + " out.asm LOGO"), 74);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, input);
+  ExpectOpeningDestination(*expected, "out.asm");
+  ExpectWorking(*expected);
+  ExpectFail(*expected, "Error reading " + input);
+  ExpectScreen();
+  EXPECT_NE(Read("out.asm").find("END"), std::string::npos);
+  EXPECT_NE(Attributes("out.asm"), static_cast<DWORD>(INVALID_FILE_ATTRIBUTES));
+}
+
+TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
+  const std::size_t length = 65521;
+  std::string input(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) input[i] = static_cast<char>((i * 167 + 0x5A) & 0xFF);
+  Write("big.bin", input);
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil big.bin big.asm LOGO /ASM"), 0);
+  ExpectBanner(*expected);
+  ExpectGeneration(*expected, "big.bin", "big.asm", true, true);
+  ExpectScreen();
+  const AsmImage image = ReadAsmModule(Read("big.asm"));
+  EXPECT_EQ(image.error, "");
+  EXPECT_EQ(image.bytes, input.substr(0, 65520));
+}
+
+// The words reach the tool as the splitting rules make them: a quoted run
+// with a blank inside a word, a backslash-quote, an empty word.
+TEST_F(WindowsRun, TheFunctionNameIsTheWordAsSplit) {
+  Write("in file.bin", "AB");
+  struct Case {
+    const char* line;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"tarquil \"in file.bin\" out.c \"MY LOGO\" /C", "MY LOGO"},
+      {"tarquil in\" \"file.bin out.c a\"b c\"d /C", "ab cd"},
+      {"tarquil \"in file.bin\"\tout.c\tsay\\\"hi\\\"\t/C", "say\"hi\""},
+      {"\"C:\\My Tools\\tarquil.exe\" \"in file.bin\" out.c \"\" /C", ""},
+      // Two backslashes stay two; the second one takes the quote (the C
+      // runtime would halve them and open a quoted run).
+      {"tarquil \"in file.bin\" out.c x\\\\\"y /C", "x\\\"y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run(c.line), 0);
+    ExpectBanner(*expected);
+    ExpectGeneration(*expected, "in file.bin", "out.c", false, true);
+    ExpectScreen();
+    const std::string source = Read("out.c");
+    EXPECT_NE(source.find("char *"s + c.name + "(){\r\n"), std::string::npos) << source;
+    DeleteFileA(Path("out.c").c_str());
+  }
+}
+
+// The tool starts where the cursor stands: in mid-line (the banner's CR LF
+// ends that line) or on the bottom row, so that every screen scrolls.
+TEST_F(WindowsRun, ARunStartsWhereTheCursorStands) {
+  Write("in.bin", kInput);
+  Write("out.asm", "old");
+  struct Case {
+    int column;
+    int row;
+    const char* name;
+  };
+  const Case cases[] = {{17, 2, "mid-line"}, {0, 24, "bottom row"}, {40, 24, "bottom row, mid-line"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenScreen(25, 80);
+    PlaceCursor(c.column, c.row);
+    QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+    EXPECT_EQ(Run("tarquil in.bin out.asm LOGO"), 0);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", true);
+    ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
+    ExpectScreen();
+  }
+}
+
+// Every screen gives back the console's own colours, background included.
+TEST_F(WindowsRun, TheStartingColourIsGivenBackAfterEachScreen) {
+  Write("big.bin", std::string(65521, 'x'));
+  for (std::uint8_t attribute : {0x1E, 0x97}) {
+    SCOPED_TRACE(std::to_string(attribute));
+    OpenScreen(25, 80, kShellLines, attribute);
+    EXPECT_EQ(Run("tarquil big.bin out.asm LOGO"), 0);
+    ExpectBanner(*expected);
+    ExpectGeneration(*expected, "big.bin", "out.asm", true, true);
+    ExpectScreen();
+    DeleteFileA(Path("out.asm").c_str());
+  }
+}
+
+// Started without a console: nothing is shown, both prompts answer no, the
+// statuses are those of a run on the console.
+TEST_F(WindowsRun, WithoutAConsoleEverythingWorksSilently) {
+  Write("in.bin", kInput);
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil in.bin out.c LOGO /C", false), 0);
+  EXPECT_EQ(ReadCFunction(Read("out.c")).bytes, kInput);
+  EXPECT_EQ(Attributes("out.c"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(Run("tarquil in.bin out.c LOGO /C", false), 3);
+  EXPECT_EQ(Run("tarquil in.bin IN.BIN LOGO", false), 2);
+  EXPECT_EQ(Run("tarquil missing.bin out.c LOGO", false), 1);
+  EXPECT_EQ(Run("tarquil in.bin", false), 64);
+  ExpectScreen();  // the console was left alone
+}
+
+// Start-up's own argument vector, as the program reports it: entry 0 the
+// full path of its file, not the name typed, then the words as split
+// (patterns unexpanded, though a file matches), then the null entry.
+TEST_F(WindowsRun, StartUpFormsTheArgumentVectorFromTheCommandLineString) {
+  Write("a.bin", "a");
+  const std::string probe = Path("my probe.exe");
+  ASSERT_TRUE(CopyFileA(ARGUMENT_VECTOR_PROBE_PATH, probe.c_str(), TRUE));
+  EXPECT_EQ(Run("\"any name.exe\" *.bin \"in file.bin\" a\"b c\"d \"\" ? q\\\\\"r \t", true, probe), 0);
+  const std::string words = Read("words.txt");
+  const std::string expected = "7\0"s + probe + "\0*.bin\0in file.bin\0ab cd\0\0?\0q\\\"r\0"s;
+  EXPECT_EQ(words, expected);
+}
+
+}  // namespace
