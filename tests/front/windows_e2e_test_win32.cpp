@@ -226,20 +226,21 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   EXPECT_EQ(Read("a.bin"), kInput);
 }
 
-// A file that opens and rewinds but whose first read fails: Wine shows the
-// Unix memory file of a process as an ordinary file.
-TEST_F(WindowsRun, AFailedReadEndsWithTheFailureLine) {
+// A file that opens and rewinds but whose first read fails (Wine shows the
+// Unix memory file of a process as an ordinary file): refused before the
+// old output is given up, though the answer was yes.
+TEST_F(WindowsRun, AnInputThatCannotBeReadKeepsTheOldOutput) {
   const std::string input = "Z:\\proc\\self\\mem";
+  Write("out.asm", "old");
   OpenScreen(25, 80);
-  EXPECT_EQ(Run("tarquil " + input + " out.asm LOGO"), 74);
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Run("tarquil " + input + " out.asm LOGO"), 66);
   ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "out.asm", true);
   ExpectOpeningSource(*expected, input);
-  ExpectOpeningDestination(*expected, "out.asm");
-  ExpectWorking(*expected);
-  ExpectFail(*expected, "Error reading " + input);
+  expected->Write(input + " cannot be opened\r\n");
   ExpectScreen();
-  EXPECT_NE(Read("out.asm").find("END"), std::string::npos);
-  EXPECT_NE(Attributes("out.asm"), static_cast<DWORD>(INVALID_FILE_ATTRIBUTES));
+  EXPECT_EQ(Read("out.asm"), "old");
 }
 
 TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
