@@ -224,6 +224,18 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   ExpectScreen();
   EXPECT_EQ(Read("old.asm"), "old");
   EXPECT_EQ(Read("a.bin"), kInput);
+
+  // A device name is found by the system's search, but it is no file to
+  // write the source into.
+  OpenScreen(25, 80);
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Run("tarquil a.bin NUL LOGO"), 73);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "NUL", true);
+  ExpectOpeningSource(*expected, "a.bin");
+  ExpectOpeningDestination(*expected, "NUL");
+  expected->Write("NUL cannot be created\r\n");
+  ExpectScreen();
 }
 
 // A file that opens and rewinds but whose first read fails (Wine shows the
