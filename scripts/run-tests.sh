@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the project twice, plain and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite in both; then
-# the Windows build and its tests under Wine.
+# the Windows build and its tests under Wine, and the fuzz targets.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -24,3 +24,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run build-san -DTARQUIL_SANITIZE=ON -DTARQUIL_TESTS=ON
 scripts/run-windows-tests.sh
+# The fuzz targets, each for about a minute, failing on any finding.
+scripts/run-fuzz.sh
