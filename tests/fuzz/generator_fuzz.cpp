@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // Input: a byte for the form and the kind of input, a byte for the pieces
 // of a pipe or socket, 16 bits of start position for a file, 16 bits of
 // length to which the data is repeated (up to 70000 bytes, past the limit;
-// only with a form byte of 240 or more), the name, then the data.
+// only with a form byte of 248 or more), the name, then the data.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
   const std::uint8_t choice = in.Byte();
@@ -202,8 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t seed = in.Byte();
   const std::uint16_t position = in.Word();
   const std::uint16_t repeat = in.Word();
-  // Long inputs are slow to check: one input in sixteen or so.
-  const std::size_t repeatTo = choice >= 240 ? std::size_t{repeat} * 70000 / 65535 : 0;
+  // Long inputs are slow to check (a read and a thread switch per line on
+  // a pipe or socket): one input in thirty or so.
+  const std::size_t repeatTo = choice >= 248 ? std::size_t{repeat} * 70000 / 65535 : 0;
   const std::string name = NameFrom(in);
   std::string input = in.Rest();
   if (!input.empty()) {
