@@ -24,3 +24,6 @@ set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
 # process whose standard handles are pipes, as they are under CTest.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     wine "${CMAKE_BINARY_DIR}/tests/support/pseudo_console_host.exe" --)
+# GoogleTest's test lists are asked for when CTest runs, not during the
+# build, so that building starts no Wine process.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

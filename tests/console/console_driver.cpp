@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/progress_bar.h"
 #include "tests/console/console_script.h"
 #include "tests/support/memory_screen.h"
 
@@ -58,49 +57,11 @@ void Report(FILE* out, const std::string& line) {
 }
 
 bool RunOperation(const std::string& line, FILE* out) {
-  std::istringstream words(line);
-  std::string op;
-  words >> op;
-  if (op.empty() || op == "fill" || op == "cursor") return true;
-  if (op == "write") {
-    std::string hex;
-    std::string bytes;
-    words >> hex;
-    if (!FromHex(hex, bytes)) return false;
-    Report(out, "write " + std::to_string(ConsoleWrite("%s", bytes.c_str())));
-  } else if (op == "fg") {
-    int value = 0;
-    words >> value;
-    SetForeground(value);
-  } else if (op == "place") {
-    int column = 0;
-    int row = 0;
-    words >> column >> row;
-    PlaceCursor(column, row);
-  } else if (op == "bar") {
-    int row = 0;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::uint32_t done = 0;
-    std::uint32_t total = 0;
-    words >> row >> first >> last >> done >> total;
-    DrawProgressBar(row, first, last, done, total);
-  } else if (op == "key") {
-    Report(out, "key " + std::to_string(ReadConsoleKey()));
-  } else if (op == "query") {
-    ScreenInfo info{};
-    QueryScreen(info);
-    const int fields[] = {info.WindowLeft, info.WindowTop, info.WindowRight, info.WindowBottom,
-                          info.Attribute, info.NormalAttribute, info.ScreenHeight, info.ScreenWidth,
-                          info.CursorColumn, info.CursorRow};
-    std::string text = "query";
-    for (int field : fields) text += " " + std::to_string(field);
-    Report(out, text);
-  } else if (op == "flood") {
-    Flood();
-  } else {
-    return false;
-  }
+  if (line == "flood") Flood();
+  static ProgressBar bar;  // one per process, as the tool's
+  std::string report;
+  if (!RunScriptLine(line, bar, report)) return false;
+  if (!report.empty()) Report(out, report);
   return true;
 }
 

@@ -1,5 +1,9 @@
 #include "tests/console/console_script.h"
 
+#include <sstream>
+
+#include "console/console.h"
+
 namespace {
 
 int HexDigit(char c) {
@@ -90,4 +94,64 @@ bool FromHex(const std::string& hex, std::string& bytes) {
     bytes.push_back(static_cast<char>(high * 16 + low));
   }
   return true;
+}
+
+bool RunScriptLine(const std::string& line, ProgressBar& bar, std::string& report) {
+  report.clear();
+  std::istringstream words(line);
+  std::string op;
+  words >> op;
+  if (op.empty() || op == "fill" || op == "cursor") return true;
+  if (op == "write") {
+    std::string hex;
+    std::string bytes;
+    words >> hex;
+    if (!FromHex(hex, bytes)) return false;
+    report = "write " + std::to_string(ConsoleWrite("%s", bytes.c_str()));
+  } else if (op == "fg") {
+    int value = 0;
+    words >> value;
+    SetForeground(value);
+  } else if (op == "place") {
+    int column = 0;
+    int row = 0;
+    words >> column >> row;
+    PlaceCursor(column, row);
+  } else if (op == "bar") {
+    int row = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::uint32_t done = 0;
+    std::uint32_t total = 0;
+    words >> row >> first >> last >> done >> total;
+    bar.Draw(row, first, last, done, total);
+  } else if (op == "key") {
+    report = "key " + std::to_string(ReadConsoleKey());
+  } else if (op == "query") {
+    ScreenInfo info{};
+    QueryScreen(info);
+    const int fields[] = {info.WindowLeft, info.WindowTop, info.WindowRight, info.WindowBottom,
+                          info.Attribute, info.NormalAttribute, info.ScreenHeight, info.ScreenWidth,
+                          info.CursorColumn, info.CursorRow};
+    report = "query";
+    for (int field : fields) report += " " + std::to_string(field);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> RunScript(const ConsoleScript& script) {
+  std::vector<std::string> reports;
+  ProgressBar bar;
+  std::istringstream lines(script.Text());
+  std::string report;
+  for (std::string line; std::getline(lines, line);) {
+    if (!RunScriptLine(line, bar, report)) {
+      reports.push_back("bad " + line);
+    } else if (!report.empty()) {
+      reports.push_back(report);
+    }
+  }
+  return reports;
 }

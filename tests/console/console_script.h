@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/progress_bar.h"
 #include "console/text_attribute.h"
 
 // A script of console layer operations, one per line, that the console
@@ -51,6 +52,15 @@ class ConsoleScript {
   int startRow_ = 0;
   std::vector<std::string> lines_;
 };
+
+// Runs one line of a script on the started layer, "bar" on the given bar;
+// report is what to record ("write COUNT", "key CODE", "query ..."), empty
+// when nothing. The lines that set up the screen ("fill", "cursor") do
+// nothing here; "flood" is the driver's. False for a line it does not know.
+bool RunScriptLine(const std::string& line, ProgressBar& bar, std::string& report);
+// Runs every line of the script on the started layer, with a bar of its
+// own: the reports, with "bad LINE" for a line it does not know.
+std::vector<std::string> RunScript(const ConsoleScript& script);
 
 std::string ToHex(const std::string& bytes);
 // False when hex is not an even run of hexadecimal digits.
