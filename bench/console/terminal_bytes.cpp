@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/console/bench_screens.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/progress_bar.h"
 #include "console/terminal_device.h"
 
 namespace {
@@ -66,28 +66,6 @@ void Print(const char* label, const Counts& c, long draws) {
   if (draws > 0) std::printf("%-34s %7ld bytes per draw\n", "", c.bytes / draws);
 }
 
-void ShowBannerLines() {
-  const std::string rule(75, '\xc4');
-  const std::string left = " \xb3\xb2\xb1\xb0 ";
-  const std::string right = "    \xb0\xb1\xb2\xb3\r\n";
-  SetForeground(15);
-  ConsoleWrite("\r\n \xda%s\xbf\r\n", rule.c_str());
-  ConsoleWrite(left.c_str());
-  SetForeground(11);
-  ConsoleWrite("   \xfeTarquil V3.1\xfe  Generates ASM/C Sources from any binary file!");
-  SetForeground(15);
-  ConsoleWrite(right.c_str());
-  ConsoleWrite(left.c_str());
-  SetForeground(13);
-  ConsoleWrite("Any file in ASM or C, byte exact, made by the ");
-  SetForeground(14);
-  ConsoleWrite("Tarquil developers");
-  SetForeground(15);
-  ConsoleWrite(right.c_str());
-  ConsoleWrite(" \xc0%s\xd9\r\n", rule.c_str());
-  SetForeground(7);
-}
-
 }  // namespace
 
 int main() {
@@ -116,12 +94,7 @@ int main() {
   QueryScreen(info);
   SetForeground(31);
   start = lseek(fd, 0, SEEK_END);
-  long draws = 0;
-  for (std::uint32_t done = 16; done <= 65520; done += 16) {
-    const std::uint32_t before = LastDrawnFill();
-    DrawProgressBar(info.CursorRow, info.CursorColumn, 68, done, 65519);
-    if (LastDrawnFill() != before) ++draws;
-  }
+  const long draws = DrawWholeBar(info.CursorRow, info.CursorColumn);
   const Counts bar = Parse(ReadFrom(fd, start));
   std::printf("progress bar, 65520-byte input: %ld draws\n", draws);
   Print("progress bar, whole run", bar, draws);
