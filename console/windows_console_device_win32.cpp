@@ -77,7 +77,7 @@ void WindowsConsoleDevice::ScrollUp(int left, int top, int right, int bottom, Ce
   if (output_ == nullptr) return;
   const int first = top == 0 ? 0 : top + bandTop_;  // the history moves with the whole band
   const int last = bottom + bandTop_;
-  if (first == last) {
+  if (first == last) {  // a single row: nothing moves, the row is blanked
     Cell row[kMaxCells];
     const int count = right - left + 1 < kMaxCells ? right - left + 1 : kMaxCells;
     for (int i = 0; i < count; ++i) row[i] = fill;

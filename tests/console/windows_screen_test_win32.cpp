@@ -183,6 +183,10 @@ std::vector<ScreenCase> Cases() {
     bar.Place(1, 10).Write("Working... ").Foreground(31).Bar(10, 12, 68, 10, 10).Query();
     add("NarrowScreenWrapsAndScrollsTheBar", 40, 10, 0x1E, bar);
   }
+  // A screen of one row: every line feed blanks it.
+  add("OneRowScreen", 80, 1, 0x1E,
+      ConsoleScript().Prefill(0, 0, 7, "C:\\>").StartCursor(3, 0).Write("first\r\n").Foreground(14).Write("second")
+          .Write(std::string(80, 'x')).Query());
   // A console with its own colours: yellow on blue.
   add("BlueConsole", 80, 25, 0x1E,
       Prefilled(80, 0, 25).Foreground(12).Write("red on blue").Place(1, 25).Write("\n").Foreground(0x8F)
