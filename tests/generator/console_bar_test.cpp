@@ -1,14 +1,13 @@
 // The bar as the generator draws it through the console layer, on the
 // in-memory screen: where, in what colour, how often, and how it ends.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/progress_bar.h"
+#include "generator/file_system.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
@@ -57,16 +56,16 @@ BarRun GenerateOnScreen(DrawRecordingScreen& screen, std::size_t length, OutputM
   screen.Fill(0, kRow, "Working... ", 0x9E);
   screen.PlaceCursorAt(11, kRow);
   StartConsoleOn(&screen);
-  const int in = open((dir / "in").c_str(), O_RDONLY);
-  const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int in = OpenForReading((dir / "in").c_str());
+  const int out = CreateNewFile((dir / "out").c_str());
   EXPECT_GE(in, 0);
   EXPECT_GE(out, 0);
   screen.fills.clear();
   BarRun run{GenerateSource(in, out, "LOGO", mode), {}};
   QueryScreen(run.after);
   CloseConsole();
-  close(out);
-  close(in);
+  CloseFile(out);
+  CloseFile(in);
   return run;
 }
 

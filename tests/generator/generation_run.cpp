@@ -1,9 +1,8 @@
 #include "tests/generator/generation_run.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "generator/file_system.h"
 #include "generator/source_writer.h"
 #include "tests/support/work_dir.h"
 
@@ -21,20 +20,20 @@ void RecordingProgress::LineWritten(std::uint32_t done, std::uint32_t total) { c
 GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode) {
   WorkDir dir;
   WriteFile(dir / "input.bin", input);
-  const int in = open((dir / "input.bin").c_str(), O_RDONLY);
+  const int in = OpenForReading((dir / "input.bin").c_str());
   EXPECT_GE(in, 0);
   GenerationRun run = GenerateFromInput(in, functionName, mode);
-  close(in);
+  CloseFile(in);
   return run;
 }
 
 GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode) {
   WorkDir dir;
   GenerationRun run{GenerateResult::kCompleted, {}, {}};
-  const int out = open((dir / "output.src").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int out = CreateNewFile((dir / "output.src").c_str());
   EXPECT_GE(out, 0);
   run.result = WriteSource(input, out, functionName.c_str(), mode, run.progress);
-  close(out);
+  CloseFile(out);
   run.output = ReadFile(dir / "output.src");
   return run;
 }

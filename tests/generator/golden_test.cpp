@@ -1,12 +1,11 @@
 // The worked examples, byte for byte, in every form, through the generator's
 // own entry point on real files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "console/console.h"
+#include "generator/file_system.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
@@ -35,13 +34,13 @@ TEST_P(Golden, EveryFormMatchesItsFixture) {
   const std::string example = GetParam();
   for (OutputMode mode : kAllForms) {
     WorkDir dir;
-    const int in = open(GoldenPath(example + ".input").c_str(), O_RDONLY);
-    const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int in = OpenForReading(GoldenPath(example + ".input").c_str());
+    const int out = CreateNewFile((dir / "out").c_str());
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     EXPECT_EQ(GenerateSource(in, out, "LOGO", mode), GenerateResult::kCompleted);
-    close(out);
-    close(in);
+    CloseFile(out);
+    CloseFile(in);
     EXPECT_EQ(ReadFile(dir / "out"), ReadFile(GoldenPath(example + Extension(mode))))
         << example << " as " << FormName(mode);
   }

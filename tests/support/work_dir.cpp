@@ -1,29 +1,22 @@
 #include "tests/support/work_dir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
-WorkDir::WorkDir() {
-  char pattern[] = "/tmp/tarquil-test-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed";
+namespace fs = std::filesystem;
+
+WorkDir::WorkDir() : path_(MakeFreshDirectory()) {
+  if (path_.empty()) {
+    ADD_FAILURE() << "no fresh directory";
     path_ = "/nonexistent";
-    return;
   }
-  path_ = made;
 }
 
 WorkDir::~WorkDir() {
   std::error_code error;
-  namespace fs = std::filesystem;
   for (auto it = fs::recursive_directory_iterator(path_, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
     if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
@@ -36,34 +29,38 @@ void WorkDir::Write(const std::string& name, const std::string& bytes) const { W
 std::string WorkDir::Read(const std::string& name) const { return ReadFile(*this / name); }
 
 bool WorkDir::Exists(const std::string& name) const {
-  struct stat status;
-  return lstat((*this / name).c_str(), &status) == 0;
+  std::error_code error;
+  return fs::symlink_status(*this / name, error).type() != fs::file_type::not_found && !error;
 }
 
 void WorkDir::MakeDirectory(const std::string& name) const {
-  if (mkdir((*this / name).c_str(), 0755) != 0) ADD_FAILURE() << "mkdir " << name;
-}
-
-void WorkDir::MakeFifo(const std::string& name) const {
-  if (mkfifo((*this / name).c_str(), 0644) != 0) ADD_FAILURE() << "mkfifo " << name;
+  std::error_code error;
+  if (!fs::create_directory(*this / name, error)) ADD_FAILURE() << "mkdir " << name << ": " << error.message();
 }
 
 void WorkDir::Symlink(const std::string& target, const std::string& name) const {
-  if (symlink(target.c_str(), (*this / name).c_str()) != 0) ADD_FAILURE() << "symlink " << name;
+  std::error_code error;
+  fs::create_symlink(target, *this / name, error);
+  if (error) ADD_FAILURE() << "symlink " << name << ": " << error.message();
 }
 
 void WorkDir::HardLink(const std::string& existing, const std::string& name) const {
-  if (link((*this / existing).c_str(), (*this / name).c_str()) != 0) ADD_FAILURE() << "link " << name;
+  std::error_code error;
+  fs::create_hard_link(*this / existing, *this / name, error);
+  if (error) ADD_FAILURE() << "link " << name << ": " << error.message();
 }
 
 void WorkDir::Chmod(const std::string& name, unsigned mode) const {
-  if (chmod((*this / name).c_str(), mode) != 0) ADD_FAILURE() << "chmod " << name;
+  std::error_code error;
+  fs::permissions(*this / name, static_cast<fs::perms>(mode), fs::perm_options::replace, error);
+  if (error) ADD_FAILURE() << "chmod " << name << ": " << error.message();
 }
 
 void WorkDir::MakeSparse(const std::string& name, std::int64_t length) const {
-  int handle = open((*this / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (handle < 0 || ftruncate(handle, static_cast<off_t>(length)) != 0) ADD_FAILURE() << "sparse " << name;
-  if (handle >= 0) close(handle);
+  Write(name, "");
+  std::error_code error;
+  fs::resize_file(*this / name, static_cast<std::uintmax_t>(length), error);
+  if (error) ADD_FAILURE() << "sparse " << name << ": " << error.message();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// A fresh directory under /tmp for one test, removed with everything in it
-// when the object goes (permissions that a test took away are given back
-// first, so that the removal works for every user).
+// A fresh directory in the system's temporary folder for one test, removed
+// with everything in it when the object goes (permissions that a test took
+// away are given back first, so that the removal works for every user).
 class WorkDir {
  public:
   WorkDir();
@@ -22,7 +22,7 @@ class WorkDir {
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;  // lstat: links count too
   void MakeDirectory(const std::string& name) const;
-  void MakeFifo(const std::string& name) const;
+  void MakeFifo(const std::string& name) const;  // POSIX only
   void Symlink(const std::string& target, const std::string& name) const;
   void HardLink(const std::string& existing, const std::string& name) const;
   void Chmod(const std::string& name, unsigned mode) const;
@@ -30,6 +30,9 @@ class WorkDir {
   void MakeSparse(const std::string& name, std::int64_t length) const;
 
  private:
+  // Empty when none can be made.
+  static std::string MakeFreshDirectory();
+
   std::string path_;
 };
 
