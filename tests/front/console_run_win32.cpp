@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 const char ConsoleRun::kShellLines[] =
     "C:\\>dir /b\r\n"
     "in.bin\r\n"
@@ -16,53 +12,14 @@ const char* TarquilPath() { return TARQUIL_PATH; }
 
 namespace {
 
-std::string FreshDirectory() {
-  static unsigned serial = 0;
-  char temp[MAX_PATH + 1];
-  const DWORD length = GetTempPathA(sizeof temp, temp);
-  if (length == 0 || length > MAX_PATH) return "";
-  for (int tries = 0; tries < 100; ++tries) {
-    const std::string path = std::string(temp) + "tarquil-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(++serial);
-    if (CreateDirectoryA(path.c_str(), nullptr)) return path;
-  }
-  return "";
-}
-
-// Read-only files are made writable first, or they could not be removed.
-void RemoveDirectory(const std::string& path) {
-  std::error_code error;
-  namespace fs = std::filesystem;
-  for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-  fs::remove_all(path, error);
-}
-
 HANDLE OpenConsoleFile(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                      0, nullptr);
 }
 
-// The exit status, or -1 when the process did not end within 20 seconds.
-int WaitForExit(HANDLE process, HANDLE thread) {
-  CloseHandle(thread);
-  DWORD status = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0) {
-    TerminateProcess(process, 1);
-    WaitForSingleObject(process, INFINITE);
-  } else if (!GetExitCodeProcess(process, &status)) {
-    status = static_cast<DWORD>(-1);
-  }
-  CloseHandle(process);
-  return static_cast<int>(status);
-}
-
 }  // namespace
 
-ConsoleRun::ConsoleRun() : directory_(FreshDirectory()) {
-  if (directory_.empty()) ADD_FAILURE() << "no working directory";
+ConsoleRun::ConsoleRun() {
   SetConsoleOutputCP(437);
   SetConsoleCP(437);
   // The test's console must be there: a run without one would pass most
@@ -90,7 +47,6 @@ ConsoleRun::~ConsoleRun() {
     FlushConsoleInputBuffer(input_);
     CloseHandle(input_);
   }
-  if (!directory_.empty()) RemoveDirectory(directory_);
 }
 
 void ConsoleRun::OpenScreen(int rows, int columns, const std::string& text, std::uint8_t attribute) {
@@ -153,11 +109,20 @@ int ConsoleRun::Run(const std::string& commandLine, bool console, const std::str
   PROCESS_INFORMATION process = {};
   std::string line = commandLine;  // CreateProcessA may write into it
   if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, console ? 0 : DETACHED_PROCESS, nullptr,
-                      directory_.c_str(), &startup, &process)) {
+                      dir_.path().c_str(), &startup, &process)) {
     ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
     return -1;
   }
-  return WaitForExit(process.hProcess, process.hThread);
+  CloseHandle(process.hThread);
+  DWORD status = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  } else if (!GetExitCodeProcess(process.hProcess, &status)) {
+    status = static_cast<DWORD>(-1);
+  }
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
 }
 
 void ConsoleRun::ExpectScreen() {
@@ -194,22 +159,11 @@ void ConsoleRun::ExpectScreen() {
   EXPECT_EQ(info.wAttributes, attribute_);  // the console's own attribute is never changed
 }
 
-void ConsoleRun::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) ADD_FAILURE() << "cannot write " << name;
-}
+std::string ConsoleRun::Path(const std::string& name) const { return dir_.path() + "\\" + name; }
 
-std::string ConsoleRun::Read(const std::string& name) const { return ReadWholeFile(Path(name)); }
+void ConsoleRun::Write(const std::string& name, const std::string& bytes) const { WriteFile(Path(name), bytes); }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "cannot read " << path;
-    return {};
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ConsoleRun::Read(const std::string& name) const { return ReadFile(Path(name)); }
 
 bool ConsoleRun::Exists(const std::string& name) const {
   return GetFileAttributesA(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/front/expected_screen.h"
+#include "tests/support/work_dir.h"
 
 // The built tool.
 const char* TarquilPath();
-
-// A whole file's bytes; fails the current test when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
 
 // Runs the built tool.exe the way a command prompt does: started by
 // CreateProcessA with an exact command-line string, sharing the test's own
@@ -46,7 +44,7 @@ class ConsoleRun : public ::testing::Test {
   void ExpectScreen();
 
   // The working directory's files; names relative to it.
-  std::string Path(const std::string& name) const { return directory_ + "\\" + name; }
+  std::string Path(const std::string& name) const;
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
@@ -56,7 +54,7 @@ class ConsoleRun : public ::testing::Test {
   std::unique_ptr<ExpectedScreen> expected;
 
  private:
-  std::string directory_;
+  WorkDir dir_;
   void* screen_ = nullptr;  // the case's screen buffer
   void* input_ = nullptr;   // the console's input
   void* firstScreen_ = nullptr;

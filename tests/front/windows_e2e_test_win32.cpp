@@ -23,7 +23,7 @@ using namespace std::string_literals;
 const std::string kInput = "in\r\nput\x00\x1A\xFF\n\r"s;
 
 // A worked example of the generator's tests, the same files as on Linux.
-std::string ReadExample(const std::string& name) { return ReadWholeFile(TARQUIL_GOLDEN_DIR "/" + name); }
+std::string ReadExample(const std::string& name) { return ReadFile(TARQUIL_GOLDEN_DIR "/" + name); }
 
 // The keys of the prompts, as the console reports them.
 struct Key {
