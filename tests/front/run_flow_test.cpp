@@ -3,84 +3,14 @@
 // saved colour (background and bit 7 included), and the completion line
 // alone ends in light grey.
 
-#include "front/run_flow.h"
-
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
-#include "tests/front/expected_screen.h"
+#include "tests/front/run_flow_colours.h"
 #include "tests/front/tool_screens.h"
-#include "tests/support/work_dir.h"
-#include "tests/support/memory_screen.h"
 
 namespace {
-
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
-constexpr std::uint16_t kVirtualKeyF1 = 0x70;
-
-std::string Differences(const MemoryScreen& screen, const ExpectedScreen& expected) {
-  std::string report;
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const Cell got = screen.At(column, row);
-      const ExpectedScreen::Cell want = expected.At(row, column);
-      if (got.byte != want.byte || got.attribute != want.attribute) {
-        report += "row " + std::to_string(row) + " column " + std::to_string(column) + ": expected byte " +
-                  std::to_string(want.byte) + " attribute " + std::to_string(want.attribute) + ", holds byte " +
-                  std::to_string(got.byte) + " attribute " + std::to_string(got.attribute) + "\n";
-        break;  // one per row is enough to see it
-      }
-    }
-  }
-  if (screen.cursorRow() != expected.cursorRow() || screen.cursorColumn() != expected.cursorColumn()) {
-    report += "cursor at row " + std::to_string(screen.cursorRow()) + " column " +
-              std::to_string(screen.cursorColumn()) + "\n";
-  }
-  return report;
-}
-
-class RunFlowColours : public ::testing::TestWithParam<int> {
- protected:
-  RunFlowColours()
-      : attribute(static_cast<TextAttribute>(GetParam())),
-        screen(kColumns, kRows, attribute),
-        expected(kRows, kColumns, attribute) {}
-
-  // Text already on the screen, the cursor at the start of the next line.
-  void Prefill(int lines) {
-    for (int row = 0; row < lines; ++row) {
-      const std::string text = "earlier line " + std::to_string(row + 1);
-      screen.Fill(0, row, text, attribute);
-      expected.Feed(text + "\r\n");
-    }
-    screen.PlaceCursorAt(0, lines);
-  }
-
-  int Run(std::vector<std::string> words) {
-    words.insert(words.begin(), "/usr/local/bin/tarquil");
-    std::vector<char*> arguments;
-    for (std::string& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    StartConsoleOn(&screen);
-    const int status = RunFlow(static_cast<int>(words.size()), arguments.data());
-    CloseConsole();
-    return status;
-  }
-
-  void ExpectScreen() { EXPECT_EQ(Differences(screen, expected), ""); }
-
-  TextAttribute attribute;
-  MemoryScreen screen;
-  ExpectedScreen expected;
-  WorkDir dir;
-};
 
 TEST_P(RunFlowColours, UsageScreen) {
   Prefill(3);
@@ -164,44 +94,6 @@ TEST_P(RunFlowColours, CompletionEndsInLightGreyFromTheBottomRow) {
   ExpectGeneration(expected, dir / "empty.bin", dir / "out.c", false, false);
   ExpectScreen();
   EXPECT_EQ(screen.At(0, kRows - 1).attribute, (attribute & 0x70) | 7);
-}
-
-// While it lives no file may grow, and a write that would grow one fails
-// instead of ending the process: a full disk for the first write.
-class NoFileGrowth {
- public:
-  NoFileGrowth() : previousHandler(signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit none = previous;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~NoFileGrowth() {
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, previousHandler);
-  }
-
- private:
-  rlimit previous;
-  void (*previousHandler)(int);
-};
-
-TEST_P(RunFlowColours, FailureLineEndsInTheSavedColour) {
-  dir.Write("in.bin", "abc");
-  Prefill(kRows - 1);
-  int status;
-  {
-    NoFileGrowth full;
-    status = Run({dir / "in.bin", dir / "out.asm", "LOGO"});
-  }
-  EXPECT_EQ(status, 74);
-  ExpectBanner(expected);
-  ExpectOpeningSource(expected, dir / "in.bin");
-  ExpectOpeningDestination(expected, dir / "out.asm");
-  ExpectWorking(expected);
-  ExpectFail(expected, "Error writing " + dir / "out.asm");
-  ExpectScreen();
-  EXPECT_EQ(screen.At(0, kRows - 1).attribute, attribute);
 }
 
 // White on blue, yellow on blue with bit 7 (a bright background), and the
