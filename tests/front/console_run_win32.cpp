@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 const char ConsoleRun::kShellLines[] =
     "C:\\>dir /b\r\n"
     "in.bin\r\n"

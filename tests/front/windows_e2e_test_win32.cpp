@@ -71,7 +71,7 @@ TEST_F(WindowsRun, OnlyAVisibleOrdinaryFileIsFound) {
       "folder.bin",   // a directory
       "*idden.bin",   // a pattern that matches the hidden file only
       "nodir\\*.bin",  // a search that cannot be made
-      "fold?r.bin",
+      "fold?r.bin",    // a pattern that matches the directory only
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
