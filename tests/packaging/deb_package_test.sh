@@ -6,12 +6,8 @@
 #   deb_package_test.sh CPACK DPKG_DEB BUILD_DIR SCRATCH_DIR VERSION
 set -eu
 cpack=$1 dpkg_deb=$2 build=$3 scratch=$4 version=$5
-rm -rf "$scratch"
-mkdir -p "$scratch"
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log"
-  exit 1
-fi
+. "$(dirname "$0")/make_package.sh"
+make_package "$cpack" DEB "$build" "$scratch"
 deb=$scratch/tarquil_${version}_$(dpkg --print-architecture).deb
 
 "$dpkg_deb" -c "$deb" | awk '{ print $1, $2, $6 }' >"$scratch/files"

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the Windows .zip from the build folder with cpack and checks it:
+# the file list, and the manual page in it as plain text with CR LF ends.
+#
+#   zip_package_test.sh CPACK CMAKE BUILD_DIR SCRATCH_DIR VERSION
+set -eu
+cpack=$1 cmake=$2 build=$3 scratch=$4 version=$5
+. "$(dirname "$0")/make_package.sh"
+make_package "$cpack" ZIP "$build" "$scratch"
+top=tarquil-$version-win64
+cd "$scratch"
+
+"$cmake" -E tar tf "$top.zip" | sort >files
+printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/tarquil.exe" "$top/tarquil.txt" >expected
+diff -u expected files
+
+"$cmake" -E tar xf "$top.zip"
+manual=$top/tarquil.txt
+cr=$(printf '\r')
+head -n 1 "$manual" | grep -q "^TARQUIL(1) .* TARQUIL(1)$cr\$" || { echo "the manual's first line: $(head -n 1 "$manual")"; exit 1; }
+# No overstrike (a backspace) is left, and every line feed has its CR.
+if grep -q "$(printf '\010')" "$manual"; then
+  echo "the manual holds backspaces"
+  exit 1
+fi
+[ "$(tr -cd '\r' <"$manual" | wc -c)" -eq "$(tr -cd '\n' <"$manual" | wc -c)" ] || { echo "the manual has bare line feeds"; exit 1; }
