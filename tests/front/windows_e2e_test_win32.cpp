@@ -300,6 +300,21 @@ TEST_F(WindowsRun, TheFunctionNameIsTheWordAsSplit) {
   }
 }
 
+// Names are bytes of the system's code page, used as typed: the file is
+// found and opened under them, and the screen shows each byte as its code
+// page 437 glyph.
+TEST_F(WindowsRun, NamesWithBytesAbove127AreUsedAsTyped) {
+  const std::string input = "caf\xE9 \xC0.bin";
+  const std::string output = "\xE9t\xE9.c";
+  Write(input, "AB");
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil \"" + input + "\" " + output + " LOGO /C"), 0);
+  ExpectBanner(*expected);
+  ExpectGeneration(*expected, input, output, false, true);
+  ExpectScreen();
+  EXPECT_EQ(ReadCFunction(Read(output)).bytes, "AB");
+}
+
 // The tool starts where the cursor stands: in mid-line (the banner's CR LF
 // ends that line) or on the bottom row, so that every screen scrolls.
 TEST_F(WindowsRun, ARunStartsWhereTheCursorStands) {
