@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -256,9 +257,7 @@ TEST_F(WindowsRun, AnInputThatCannotBeReadKeepsTheOldOutput) {
 }
 
 TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
-  const std::size_t length = 65521;
-  std::string input(length, '\0');
-  for (std::size_t i = 0; i < length; ++i) input[i] = static_cast<char>((i * 167 + 0x5A) & 0xFF);
+  const std::string input = PatternBytes(65521);
   Write("big.bin", input);
   OpenScreen(25, 80);
   EXPECT_EQ(Run("tarquil big.bin big.asm LOGO /ASM"), 0);
@@ -268,6 +267,19 @@ TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
   const AsmImage image = ReadAsmModule(Read("big.asm"));
   EXPECT_EQ(image.error, "");
   EXPECT_EQ(image.bytes, input.substr(0, 65520));
+
+  // 4 GiB and one byte of zeros, without using the disk: measured in 64
+  // bits (cut to 32 it would read as 1 and show no warning).
+  Write("huge.bin", "");
+  std::error_code error;
+  std::filesystem::resize_file(Path("huge.bin"), (std::uintmax_t{1} << 32) + 1, error);
+  ASSERT_FALSE(error) << error.message();
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil huge.bin huge.c LOGO /C"), 0);
+  ExpectBanner(*expected);
+  ExpectGeneration(*expected, "huge.bin", "huge.c", true, true);
+  ExpectScreen();
+  EXPECT_EQ(ReadCFunction(Read("huge.c")).bytes, std::string(65520, '\0'));
 }
 
 // The words reach the tool as the splitting rules make them: a quoted run

@@ -1,0 +1,123 @@
+// The file system seam on real files, the same cases on every platform:
+// what stands at a path, the listing of a folder, one file under two names,
+// binary reads and writes, 64-bit seeks.
+
+#include "generator/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "tests/support/work_dir.h"
+
+namespace {
+
+bool CollectName(const char* name, void* context) {
+  static_cast<std::set<std::string>*>(context)->insert(name);
+  return false;  // go on to the end
+}
+
+bool AcceptSecondName(const char* name, void* context) {
+  (void)name;
+  return ++*static_cast<int*>(context) == 2;
+}
+
+TEST(FileSystem, TellsWhatStandsAtAPath) {
+  WorkDir dir;
+  dir.Write("in.bin", "abc");
+  dir.MakeDirectory("folder");
+  EXPECT_EQ(KindOfFile((dir / "in.bin").c_str()), FileKind::kRegular);
+  EXPECT_EQ(KindOfFile((dir / "folder").c_str()), FileKind::kDirectory);
+  EXPECT_EQ(KindOfFile((dir / "missing").c_str()), FileKind::kMissing);
+  EXPECT_EQ(KindOfFile((dir / "missing/in.bin").c_str()), FileKind::kMissing);
+}
+
+TEST(FileSystem, ListsAFolderUntilANameIsAccepted) {
+  WorkDir dir;
+  dir.Write("a.bin", "");
+  dir.Write("B.TXT", "");
+  dir.MakeDirectory("sub");
+  std::set<std::string> names;
+  EXPECT_FALSE(ScanDirectory(dir.path().c_str(), CollectName, &names));
+  names.erase(".");
+  names.erase("..");
+  EXPECT_EQ(names, (std::set<std::string>{"a.bin", "B.TXT", "sub"}));
+  int seen = 0;
+  EXPECT_TRUE(ScanDirectory((dir.path() + "/").c_str(), AcceptSecondName, &seen));
+  EXPECT_EQ(seen, 2);  // stopped at the accepted name
+  EXPECT_FALSE(ScanDirectory((dir / "missing").c_str(), CollectName, &names));
+}
+
+TEST(FileSystem, KnowsOneFileUnderTwoNames) {
+  WorkDir dir;
+  dir.Write("in.bin", "abc");
+  dir.Write("other.bin", "abc");  // equal contents, another file
+  dir.HardLink("in.bin", "hard.bin");
+  dir.MakeDirectory("sub");
+  EXPECT_TRUE(SameFileOnDisk((dir / "in.bin").c_str(), (dir / "hard.bin").c_str()));
+  EXPECT_TRUE(SameFileOnDisk((dir / "in.bin").c_str(), (dir / "sub/../in.bin").c_str()));
+  EXPECT_FALSE(SameFileOnDisk((dir / "in.bin").c_str(), (dir / "other.bin").c_str()));
+  EXPECT_FALSE(SameFileOnDisk((dir / "in.bin").c_str(), (dir / "missing.bin").c_str()));
+  EXPECT_FALSE(SameFileOnDisk((dir / "missing.bin").c_str(), (dir / "missing.bin").c_str()));
+}
+
+TEST(FileSystem, WritesAndReadsEveryByteUnchanged) {
+  WorkDir dir;
+  std::string bytes = "\r\n\x1A\r\r\n\n";  // line ends and the end-of-file byte of text modes
+  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  const int out = CreateNewFile((dir / "out.bin").c_str());
+  ASSERT_GE(out, 0);
+  EXPECT_TRUE(WriteBytes(out, bytes.data(), bytes.size()));
+  EXPECT_TRUE(CloseFile(out));
+  EXPECT_EQ(dir.Read("out.bin"), bytes);
+
+  const int in = OpenForReading((dir / "out.bin").c_str());
+  ASSERT_GE(in, 0);
+  EXPECT_EQ(SeekFile(in, 0, SeekOrigin::kEnd), static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(SeekFile(in, 0, SeekOrigin::kStart), 0);
+  std::string read(bytes.size() + 10, '\0');
+  EXPECT_EQ(ReadBytes(in, &read[0], read.size()), static_cast<std::int64_t>(bytes.size()));
+  read.resize(bytes.size());
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(ReadBytes(in, &read[0], read.size()), 0);  // the end
+  EXPECT_TRUE(CloseFile(in));
+}
+
+TEST(FileSystem, CreatesOnlyNewFilesAndReadsOnlyOrdinaryOnes) {
+  WorkDir dir;
+  dir.Write("old.bin", "old");
+  dir.MakeDirectory("folder");
+  EXPECT_LT(CreateNewFile((dir / "old.bin").c_str()), 0);
+  EXPECT_EQ(dir.Read("old.bin"), "old");
+  EXPECT_LT(CreateNewFile((dir / "folder").c_str()), 0);
+  EXPECT_LT(CreateNewFile((dir / "missing/new.bin").c_str()), 0);
+  EXPECT_LT(OpenForReading((dir / "folder").c_str()), 0);
+  EXPECT_LT(OpenForReading((dir / "missing.bin").c_str()), 0);
+  EXPECT_TRUE(RemoveFile((dir / "old.bin").c_str()));
+  EXPECT_FALSE(dir.Exists("old.bin"));
+  EXPECT_FALSE(RemoveFile((dir / "old.bin").c_str()));
+}
+
+TEST(FileSystem, SeeksInSixtyFourBits) {
+  WorkDir dir;
+  const std::int64_t length = (std::int64_t{1} << 32) + 1;
+  dir.MakeSparse("huge.bin", length);
+  const int in = OpenForReading((dir / "huge.bin").c_str());
+  ASSERT_GE(in, 0);
+  EXPECT_EQ(SeekFile(in, 0, SeekOrigin::kEnd), length);
+  EXPECT_EQ(SeekFile(in, -1, SeekOrigin::kEnd), length - 1);
+  EXPECT_EQ(SeekFile(in, length - 1, SeekOrigin::kStart), length - 1);
+  EXPECT_TRUE(CloseFile(in));
+}
+
+TEST(FileSystem, ReportsTheProgramsOwnPath) {
+  char* path = ReadProgramPath();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(KindOfFile(path), FileKind::kRegular);
+  EXPECT_TRUE(std::string(path).find("generator_tests") != std::string::npos) << path;
+  std::free(path);
+}
+
+}  // namespace
