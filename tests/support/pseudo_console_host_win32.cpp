@@ -64,6 +64,74 @@ int Fail(const char* what) {
   return 125;
 }
 
+// A pseudo console, the thread that drains it, and the program in it.
+struct Session {
+  HANDLE consoleInput = nullptr;   // the console reads from here
+  HANDLE feedInput = nullptr;      // kept open, never written
+  HANDLE consoleOutput = nullptr;  // the console writes here
+  HANDLE drainOutput = nullptr;    // read by the draining thread
+  HPCON console = nullptr;
+  HANDLE drainer = nullptr;
+  PROCESS_INFORMATION process{};
+};
+
+// Makes the console and starts the program in it, keeping this process's
+// standard handles: nullptr, or the step that failed (GetLastError tells
+// why).
+const char* Start(std::string& commandLine, Session& session) {
+  if (!CreatePipe(&session.consoleInput, &session.feedInput, nullptr, 0)) return "CreatePipe";
+  if (!CreatePipe(&session.drainOutput, &session.consoleOutput, nullptr, 0)) return "CreatePipe";
+  if (FAILED(CreatePseudoConsole(COORD{80, 25}, session.consoleInput, session.consoleOutput, 0, &session.console))) {
+    session.console = nullptr;
+    return "CreatePseudoConsole";
+  }
+  session.drainer = CreateThread(nullptr, 0, Drain, session.drainOutput, 0, nullptr);
+  if (session.drainer == nullptr) return "CreateThread";
+
+  SIZE_T listSize = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+  std::string listMemory(listSize, '\0');
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&listMemory[0]);
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &listSize)) return "InitializeProcThreadAttributeList";
+  const char* failed = nullptr;
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.StartupInfo.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.StartupInfo.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.lpAttributeList = attributes;
+  if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, session.console,
+                                 sizeof session.console, nullptr, nullptr)) {
+    failed = "UpdateProcThreadAttribute";
+  } else if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                             nullptr, &startup.StartupInfo, &session.process)) {
+    session.process = PROCESS_INFORMATION{};
+    failed = "CreateProcess";
+  }
+  const DWORD error = GetLastError();
+  DeleteProcThreadAttributeList(attributes);
+  SetLastError(error);
+  return failed;
+}
+
+// Gives back what Start made. Closing the console ends its output, and
+// with it the draining thread.
+void Release(Session& session) {
+  if (session.process.hThread != nullptr) CloseHandle(session.process.hThread);
+  if (session.process.hProcess != nullptr) CloseHandle(session.process.hProcess);
+  if (session.console != nullptr) ClosePseudoConsole(session.console);
+  if (session.consoleOutput != nullptr) CloseHandle(session.consoleOutput);
+  if (session.drainer != nullptr) {
+    WaitForSingleObject(session.drainer, 5000);
+    CloseHandle(session.drainer);
+  }
+  for (HANDLE pipe : {session.consoleInput, session.feedInput, session.drainOutput}) {
+    if (pipe != nullptr) CloseHandle(pipe);
+  }
+  session = Session();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,49 +143,21 @@ int main(int argc, char** argv) {
   AppendQuoted(commandLine, WindowsPath(argv[2]).c_str());
   for (int i = 3; i < argc; ++i) AppendQuoted(commandLine, argv[i]);
 
-  HANDLE consoleInput = nullptr;   // the console reads from here
-  HANDLE feedInput = nullptr;      // kept open, never written
-  HANDLE consoleOutput = nullptr;  // the console writes here
-  HANDLE drainOutput = nullptr;    // read by the draining thread
-  if (!CreatePipe(&consoleInput, &feedInput, nullptr, 0)) return Fail("CreatePipe");
-  if (!CreatePipe(&drainOutput, &consoleOutput, nullptr, 0)) return Fail("CreatePipe");
-  HPCON console = nullptr;
-  if (FAILED(CreatePseudoConsole(COORD{80, 25}, consoleInput, consoleOutput, 0, &console))) {
-    return Fail("CreatePseudoConsole");
+  // Under a heavy load of parallel tests Wine now and then fails to start
+  // its console host, or a program in it; a later attempt gets both.
+  Session session;
+  const char* failed = nullptr;
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    failed = Start(commandLine, session);
+    if (failed == nullptr) break;
+    Fail(failed);
+    Release(session);
+    Sleep(100 * attempt);
   }
-  HANDLE drainer = CreateThread(nullptr, 0, Drain, drainOutput, 0, nullptr);
-  if (drainer == nullptr) return Fail("CreateThread");
-
-  SIZE_T listSize = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
-  std::string listMemory(listSize, '\0');
-  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&listMemory[0]);
-  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &listSize) ||
-      !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console, sizeof console,
-                                 nullptr, nullptr)) {
-    return Fail("UpdateProcThreadAttribute");
-  }
-  STARTUPINFOEXA startup{};
-  startup.StartupInfo.cb = sizeof startup;
-  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.StartupInfo.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.StartupInfo.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  startup.lpAttributeList = attributes;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                      nullptr, &startup.StartupInfo, &process)) {
-    return Fail("CreateProcess");
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  if (failed != nullptr) return 125;
+  WaitForSingleObject(session.process.hProcess, INFINITE);
   DWORD status = 125;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  DeleteProcThreadAttributeList(attributes);
-  // Closing the console ends its output, and with it the draining thread.
-  ClosePseudoConsole(console);
-  CloseHandle(consoleOutput);
-  WaitForSingleObject(drainer, 5000);
+  GetExitCodeProcess(session.process.hProcess, &status);
+  Release(session);
   return static_cast<int>(status);
 }
