@@ -22,6 +22,7 @@ wineserver -p
 # left holding the build's output pipes.
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
 
-cmake -S . -B "$dir" --toolchain cmake/mingw-w64.cmake
+# TARQUIL_TESTS=ON: a missing GoogleTest source stops the configure.
+cmake -S . -B "$dir" --toolchain cmake/mingw-w64.cmake -DTARQUIL_TESTS=ON
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
