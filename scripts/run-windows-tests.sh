@@ -13,7 +13,10 @@ dir=build-win
 mkdir -p "$dir/wine-prefix"
 WINEPREFIX=$(cd "$dir" && pwd)/wine-prefix
 WINEDEBUG=-all
-export WINEPREFIX WINEDEBUG
+# Wine keeps file names in the locale's character set: names with bytes
+# above 127 need a UTF-8 one, and a bare machine may set none.
+LC_ALL=C.UTF-8
+export WINEPREFIX WINEDEBUG LC_ALL
 # The prefix's server lives until the end, so that every Wine process starts
 # warm; it is ended however the script ends.
 trap 'wineserver -k 2>/dev/null || true' EXIT
