@@ -282,6 +282,25 @@ TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
   EXPECT_EQ(ReadCFunction(Read("huge.c")).bytes, std::string(65520, '\0'));
 }
 
+// Every write fails, as on a full disk: its own CTest entry runs it under a
+// file size limit of 0, so the test writes no file of its own and takes a
+// worked example's input where it lies. The first write fails: no bar, the
+// output stays as created, empty.
+using WindowsRunOnAFullDisk = ConsoleRun;
+
+TEST_F(WindowsRunOnAFullDisk, AWriteThatFailsEndsWithTheFailLine) {
+  const std::string input = TARQUIL_GOLDEN_DIR "/example1.input";
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil " + input + " out.asm LOGO /ASM"), 74);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, input);
+  ExpectOpeningDestination(*expected, "out.asm");
+  ExpectWorking(*expected);
+  ExpectFail(*expected, "Error writing out.asm");
+  ExpectScreen();
+  EXPECT_EQ(Read("out.asm"), "");
+}
+
 // The words reach the tool as the splitting rules make them: a quoted run
 // with a blank inside a word, a backslash-quote, an empty word.
 TEST_F(WindowsRun, TheFunctionNameIsTheWordAsSplit) {
