@@ -1,7 +1,8 @@
 // Where the output is created: never over something the user was not asked
 // about, never through a link, never into a FIFO, a socket or a device; an
-// old output replaced only for an input that can be read; a failed write
-// reported. And many runs started together on one new output: one wins.
+// old output replaced only for an input that can be read; a failed write,
+// close or read reported. And many runs started together on one new
+// output: one wins.
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -44,10 +45,28 @@ void MakeSocket(const WorkDir& dir, const char* name) {
 // fails as on a full disk instead of ending the tool.
 const std::vector<std::string> kNoFileGrowth = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh"};
 
+// strace makes one call on one file fail with an I/O error, as a disk or a
+// network file system may: the close of the output (after every write went
+// through), or the input's reads from the third on (the first is the check
+// before the output is touched, the second gives the one data line). The
+// name is absolute, as strace sees the file behind a descriptor. A
+// sanitizer build's leak check cannot run under ptrace: it is left out for
+// these runs only.
+std::vector<std::string> FailingCall(const std::string& file, const std::string& injection) {
+  return {"/bin/sh", "-c",
+          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" -qq -o /dev/null -P \"$PWD/" +
+              file + "\" -e " + injection + " \"$@\"",
+          TARQUIL_STRACE};
+}
+const std::vector<std::string> kFailingClose = FailingCall("out.asm", "trace=close -e inject=close:error=EIO");
+const std::vector<std::string> kFailingRead = FailingCall("in.bin", "trace=read -e inject=read:error=EIO:when=3+");
+
 enum class Ending {
   kCannotBeOpened,
   kCannotBeCreated,
-  kWriteFailed,
+  kWriteFailed,  // at the first write: no bar
+  kCloseFailed,  // after the whole output and the full bar
+  kReadFailed,   // after the one data line and the full bar
   kDone,
 };
 
@@ -105,6 +124,19 @@ const CreationCase kCases[] = {
     // Every write fails, as on a full disk: the first one, so no bar.
     {"full disk", "in.bin", "out.asm", [](const WorkDir&) {}, nullptr, kNoFileGrowth, 74, Ending::kWriteFailed,
      [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), ""); }},
+    // A close that reports an error: bytes may never have reached the disk.
+    // What was written stays.
+    {"failed close", "in.bin", "out.asm", [](const WorkDir&) {}, nullptr, kFailingClose, 74, Ending::kCloseFailed,
+     [](const WorkDir& dir) {
+       const std::string source = dir.Read("out.asm");
+       EXPECT_NE(source.find("Buffer  DB 041h, 042h, 043h\r\n"), std::string::npos);
+       EXPECT_NE(source.find("END                               ;* End of Program\r\n"), std::string::npos);
+     }},
+    // A read that fails in the middle of the input: what was written stays.
+    {"failed read", "in.bin", "out.asm", [](const WorkDir&) {}, nullptr, kFailingRead, 74, Ending::kReadFailed,
+     [](const WorkDir& dir) {
+       EXPECT_NE(dir.Read("out.asm").find("Buffer  DB 041h, 042h, 043h\r\n"), std::string::npos);
+     }},
 };
 
 TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
@@ -132,8 +164,10 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
         if (c.ending == Ending::kCannotBeCreated) {
           expected->Write(std::string(c.output) + " cannot be created\r\n");
         } else {
-          ExpectWorking(*expected);
-          ExpectFail(*expected, std::string("Error writing ") + c.output);
+          const int row = ExpectWorking(*expected);
+          if (c.ending != Ending::kWriteFailed) ExpectBar(*expected, row, 57);
+          ExpectFail(*expected, c.ending == Ending::kReadFailed ? std::string("Error reading ") + c.input
+                                                                : std::string("Error writing ") + c.output);
         }
       }
     }
