@@ -100,6 +100,7 @@ int main() {
   // write's own cursor move at its end.
   const bool lean = draws == 58 && bar.writes == draws && bar.cells == 57 * draws &&
                     bar.cursorMoves == 2 * draws && bar.scrolls == 0;
-  std::printf("one placement and one WriteConsoleOutputA per draw: %s\n", lean ? "yes" : "NO");
+  std::printf("per draw one placement, one WriteConsoleOutputA and the write's own cursor move: %s\n",
+              lean ? "yes" : "NO");
   return lean ? 0 : 1;
 }
