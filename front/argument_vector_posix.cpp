@@ -4,7 +4,7 @@
 
 #include "front/argument_vector.h"
 
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 namespace {
 

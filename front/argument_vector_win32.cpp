@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "front/argument_vector.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 // The C runtime expands no wildcards before main either.
 extern "C" {

@@ -1,7 +1,7 @@
 #include "front/input_file.h"
 
 #include "generator/data_line.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 namespace {
 

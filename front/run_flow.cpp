@@ -8,7 +8,7 @@
 #include "front/mode_word.h"
 #include "front/same_file.h"
 #include "front/screens.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "generator/source_generator.h"
 
 namespace {

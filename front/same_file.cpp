@@ -1,7 +1,7 @@
 #include "front/same_file.h"
 
 #include "front/name_compare.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 bool SameFile(const char* inputName, const char* outputName) {
   return SameNameIgnoringCase(inputName, outputName) || SameFileOnDisk(inputName, outputName);

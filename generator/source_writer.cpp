@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "generator/data_line.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "generator/source_texts.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "generator/generation_limits.h"
 #include "generator/line_progress.h"
 #include "generator/output_mode.h"
-#include "generator/source_generator.h"
 
 // The cap on the progress total: a further line is written only while the
 // bytes encoded so far are at most this many.

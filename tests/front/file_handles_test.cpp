@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "front/input_file.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "tests/support/work_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/progress_bar.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "generator/source_writer.h"
 #include "tests/support/work_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"

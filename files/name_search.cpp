@@ -1,10 +1,10 @@
-#include "generator/name_search.h"
+#include "files/name_search.h"
 
 #include <cstring>
 #include <string>
 
-#include "generator/file_system.h"
-#include "generator/wildcard.h"
+#include "files/file_system.h"
+#include "files/wildcard.h"
 
 namespace {
 

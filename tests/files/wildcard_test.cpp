@@ -1,4 +1,4 @@
-#include "generator/wildcard.h"
+#include "files/wildcard.h"
 
 #include <gtest/gtest.h>
 

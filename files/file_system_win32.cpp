@@ -3,7 +3,7 @@
 // shared for reading and writing, and not inherited. Names go to the "A"
 // calls as typed, in the system's ANSI code page.
 
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "generator/wildcard.h"
+#include "files/wildcard.h"
 
 bool MatchesWildcard(const char* pattern, const char* name) {
   // Greedy match that backtracks only to the last "*": a later star always

@@ -2,7 +2,7 @@
 // what stands at a path, the listing of a folder, one file under two names,
 // binary reads and writes, 64-bit seeks.
 
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(FileSystem, ReportsTheProgramsOwnPath) {
   char* path = ReadProgramPath();
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(KindOfFile(path), FileKind::kRegular);
-  EXPECT_TRUE(std::string(path).find("generator_tests") != std::string::npos) << path;
+  EXPECT_TRUE(std::string(path).find("files_tests") != std::string::npos) << path;
   std::free(path);
 }
 

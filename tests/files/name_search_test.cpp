@@ -1,4 +1,4 @@
-#include "generator/name_search.h"
+#include "files/name_search.h"
 
 #include <unistd.h>
 

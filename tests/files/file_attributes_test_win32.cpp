@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/file_system.h"
+#include "files/file_system.h"
 #include "tests/support/work_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The file system on POSIX calls. Every handle is opened close-on-exec and
 // never becomes the controlling terminal.
 
-#include "generator/file_system.h"
+#include "files/file_system.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "generator/name_search.h"
+#include "files/name_search.h"
 
 static_assert(sizeof(off_t) == 8, "file lengths and positions are measured in 64 bits");
 
