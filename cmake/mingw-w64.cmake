@@ -22,8 +22,12 @@ set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
 
 # Every test process runs in a console of its own: Wine gives none to a
 # process whose standard handles are pipes, as they are under CTest.
+# Started with the 64-bit loader itself: once wine32 is installed beside it,
+# plain `wine` is the 32-bit one.
+find_program(TARQUIL_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(TARQUIL_WINE NAMES wine64 wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    wine "${CMAKE_BINARY_DIR}/tests/support/pseudo_console_host.exe" --)
+    ${TARQUIL_WINE} "${CMAKE_BINARY_DIR}/tests/support/pseudo_console_host.exe" --)
 # GoogleTest's test lists are asked for when CTest runs, not during the
 # build, so that building starts no Wine process.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
