@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "console/console_device.h"
+#include "console/terminal_encoding.h"
 #include "console/terminal_input.h"
 
 // The console on a Linux terminal, the process's controlling terminal.
@@ -15,7 +16,8 @@
 // terminal's own default colours; every other attribute as explicit
 // foreground and background of the 16 standard colours. Cells are written
 // with absolute cursor positioning, each byte as its code page 437 glyph in
-// UTF-8, so no byte ever acts on the terminal.
+// UTF-8, so no byte ever acts on the terminal (terminal_encoding.h builds
+// the bytes; this device sends them).
 //
 // Cursor: asked of the terminal once at start-up (a cursor-position report
 // within half a second; without an answer, column 0 of the bottom row, where
@@ -62,20 +64,11 @@ class TerminalDevice : public ConsoleDevice {
   static constexpr int kSequenceMilliseconds = 50;
 
  private:
-  // Every call's output, built whole before its one write: the largest is a
-  // row of 255 cells, each with its own colour change.
-  static constexpr std::size_t kOutputCapacity = 4096;
-
   enum class ReadResult { kBytes, kTimeout, kEnd };
 
   void QueryCursor();
   ReadResult ReadInput(int milliseconds);
   void StopIfAsked();
-  void Put(const char* bytes, std::size_t count);
-  void PutNumber(int value);
-  void PutCursorMove(int column, int row);
-  void PutAttribute(TextAttribute attribute);
-  void PutGlyph(std::uint8_t byte);
   void Send();
 
   int fd_ = -1;
@@ -92,6 +85,6 @@ class TerminalDevice : public ConsoleDevice {
   termios userMode_{};
   sigset_t userMask_{};
   TerminalInput input_;
-  char output_[kOutputCapacity];
-  std::size_t outputLength_ = 0;
+  // Every call's output, built whole before its one write.
+  TerminalEncoding out_;
 };

@@ -7,30 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-
-#include "console/cp437.h"
 
 namespace {
 
-// The start-up attribute, shown in the terminal's default colours.
-constexpr TextAttribute kNormalAttribute = 7;
+constexpr TextAttribute kNormalAttribute = TerminalEncoding::kNormalAttribute;
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
 constexpr int kLargestSide = 255;
 // How often a wait for a key looks for a signal that should end it.
 constexpr int kSignalCheckMilliseconds = 100;
 
-// The largest output of one call fits: a cursor move, then per cell a
-// colour change and a glyph, then the reset.
-constexpr std::size_t kCursorMoveBytes = 10;  // ESC [ 255 ; 255 H
-constexpr std::size_t kColourBytes = 9;       // ESC [ 97 ; 107 m
-constexpr std::size_t kResetBytes = 4;        // ESC [ 0 m
-
-// Palette number to ANSI number: the palette has blue where ANSI has red.
-constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-const char kReset[] = "\x1b[0m";
 const char kCursorQuery[] = "\x1b[6n";
 
 sigset_t TerminatingSignals() {
@@ -132,8 +118,8 @@ void TerminalDevice::QueryCursor() {
     tcsetattr(fd_, TCSANOW, &user);
     return;
   }
-  outputLength_ = 0;
-  Put(kCursorQuery, sizeof kCursorQuery - 1);
+  out_.Clear();
+  out_.Put(kCursorQuery, sizeof kCursorQuery - 1);
   Send();
   const auto start = std::chrono::steady_clock::now();
   int row = 0;
@@ -173,23 +159,22 @@ void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int coun
   int end = count;
   if (column + end > width_) end = width_ - column;
   if (first >= end) return;
-  static_assert(kCursorMoveBytes + kLargestSide * (kColourBytes + 3) + kResetBytes <= kOutputCapacity,
-                "a row of cells fits the output buffer");
+  static_assert(kLargestSide <= TerminalEncoding::kMostCells, "a row of cells fits the output buffer");
 
-  outputLength_ = 0;
+  out_.Clear();
   const int startColumn = column + first;
   if (!terminalCursorKnown_ || terminalCursorColumn_ != startColumn || terminalCursorRow_ != row) {
-    PutCursorMove(startColumn, row);
+    out_.PutCursorMove(startColumn, row);
   }
   TextAttribute pen = kNormalAttribute;
   for (int i = first; i < end; ++i) {
     if (cells[i].attribute != pen) {
       pen = cells[i].attribute;
-      PutAttribute(pen);
+      out_.PutAttribute(pen);
     }
-    PutGlyph(cells[i].byte);
+    out_.PutGlyph(cells[i].byte);
   }
-  if (pen != kNormalAttribute) Put(kReset, kResetBytes);
+  if (pen != kNormalAttribute) out_.PutReset();
   Send();
   // At the right edge terminals differ (a pending wrap, or not): unknown.
   terminalCursorColumn_ = column + end;
@@ -205,28 +190,22 @@ void TerminalDevice::ScrollUp(int left, int top, int right, int bottom, Cell fil
   bottom = Clamp(bottom, 0, height_ - 1);
   if (left > right || top > bottom) return;
 
-  outputLength_ = 0;
+  out_.Clear();
   if (top < bottom) {
     // A line feed on the bottom row scrolls on every terminal; rows other
     // than the terminal's whole height get a scroll region for it.
     const bool region = top != 0 || bottom != terminalRows_ - 1;
-    if (region) {
-      Put("\x1b[", 2);
-      PutNumber(top + 1);
-      Put(";", 1);
-      PutNumber(bottom + 1);
-      Put("r", 1);
-    }
-    PutCursorMove(0, bottom);
-    Put("\n", 1);
-    if (region) Put("\x1b[r", 3);
+    if (region) out_.PutScrollRegion(top, bottom);
+    out_.PutCursorMove(0, bottom);
+    out_.Put("\n", 1);
+    if (region) out_.PutWholeScrollRegion();
   }
   // The freed row gets its blanks in the fill's colours, written out: the
   // terminal's own erase colour may be another.
-  PutCursorMove(left, bottom);
-  if (fill.attribute != kNormalAttribute) PutAttribute(fill.attribute);
-  for (int x = left; x <= right; ++x) PutGlyph(fill.byte);
-  if (fill.attribute != kNormalAttribute) Put(kReset, kResetBytes);
+  out_.PutCursorMove(left, bottom);
+  if (fill.attribute != kNormalAttribute) out_.PutAttribute(fill.attribute);
+  for (int x = left; x <= right; ++x) out_.PutGlyph(fill.byte);
+  if (fill.attribute != kNormalAttribute) out_.PutReset();
   Send();
   terminalCursorKnown_ = false;
 }
@@ -236,8 +215,8 @@ void TerminalDevice::SetCursor(int column, int row) {
   cursorColumn_ = column;
   cursorRow_ = row;
   if (terminalCursorKnown_ && terminalCursorColumn_ == column && terminalCursorRow_ == row) return;
-  outputLength_ = 0;
-  PutCursorMove(column, row);
+  out_.Clear();
+  out_.PutCursorMove(column, row);
   Send();
   terminalCursorKnown_ = true;
   terminalCursorColumn_ = column;
@@ -337,8 +316,8 @@ void TerminalDevice::StopIfAsked() {
 
 void TerminalDevice::Tone(int, int) {
   if (fd_ < 0) return;
-  outputLength_ = 0;
-  Put("\a", 1);
+  out_.Clear();
+  out_.Put("\a", 1);
   Send();
 }
 
@@ -349,63 +328,17 @@ void TerminalDevice::Close() {
   fd_ = -1;
 }
 
-void TerminalDevice::Put(const char* bytes, std::size_t count) {
-  if (count > kOutputCapacity - outputLength_) return;  // cannot happen: sized for the largest call
-  std::memcpy(output_ + outputLength_, bytes, count);
-  outputLength_ += count;
-}
-
-void TerminalDevice::PutNumber(int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) Put(&digits[--n], 1);
-}
-
-// CUP, 1-based.
-void TerminalDevice::PutCursorMove(int column, int row) {
-  Put("\x1b[", 2);
-  PutNumber(row + 1);
-  Put(";", 1);
-  PutNumber(column + 1);
-  Put("H", 1);
-}
-
-// SGR: the normal attribute as the terminal's defaults, every other one as
-// an explicit foreground and background. Never bold, never blinking.
-void TerminalDevice::PutAttribute(TextAttribute attribute) {
-  if (attribute == kNormalAttribute) {
-    Put(kReset, kResetBytes);
-    return;
-  }
-  const int foreground = ForegroundOf(attribute);
-  const int background = BackgroundOf(attribute);
-  Put("\x1b[", 2);
-  PutNumber((foreground & 8 ? 90 : 30) + kAnsiOfPalette[foreground & 7]);
-  Put(";", 1);
-  PutNumber((background & 8 ? 100 : 40) + kAnsiOfPalette[background & 7]);
-  Put("m", 1);
-}
-
-void TerminalDevice::PutGlyph(std::uint8_t byte) {
-  const Utf8Glyph& glyph = Cp437Glyph(byte);
-  Put(glyph.bytes, glyph.length);
-}
-
 // One write for the whole call, never cut by a terminating signal.
 void TerminalDevice::Send() {
   SignalHold hold;
   std::size_t sent = 0;
-  while (sent < outputLength_) {
-    const ssize_t n = write(fd_, output_ + sent, outputLength_ - sent);
+  while (sent < out_.length()) {
+    const ssize_t n = write(fd_, out_.bytes() + sent, out_.length() - sent);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n == 0 || errno != EINTR) {
       break;  // a failed screen write is not reported
     }
   }
-  outputLength_ = 0;
+  out_.Clear();
 }

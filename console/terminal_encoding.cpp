@@ -1,0 +1,76 @@
+#include "console/terminal_encoding.h"
+
+#include <cstring>
+
+#include "console/cp437.h"
+
+namespace {
+
+// Palette number to ANSI number: the palette has blue where ANSI has red.
+constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr char kReset[] = "\x1b[0m";
+
+constexpr std::size_t kCursorMoveBytes = 10;  // ESC [ 255 ; 255 H
+constexpr std::size_t kColourBytes = 9;       // ESC [ 97 ; 107 m
+constexpr std::size_t kGlyphBytes = 3;        // UTF-8 in the Basic Multilingual Plane
+static_assert(kCursorMoveBytes + TerminalEncoding::kMostCells * (kColourBytes + kGlyphBytes) + sizeof kReset - 1 <=
+                  TerminalEncoding::kCapacity,
+              "the largest call fits the buffer");
+
+}  // namespace
+
+void TerminalEncoding::Put(const char* bytes, std::size_t count) {
+  if (count > kCapacity - length_) return;  // cannot happen: sized for the largest call
+  std::memcpy(bytes_ + length_, bytes, count);
+  length_ += count;
+}
+
+void TerminalEncoding::PutNumber(int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 11);
+  while (n > 0) Put(&digits[--n], 1);
+}
+
+void TerminalEncoding::PutCursorMove(int column, int row) {
+  Put("\x1b[", 2);
+  PutNumber(row + 1);
+  Put(";", 1);
+  PutNumber(column + 1);
+  Put("H", 1);
+}
+
+void TerminalEncoding::PutAttribute(TextAttribute attribute) {
+  if (attribute == kNormalAttribute) {
+    PutReset();
+    return;
+  }
+  const int foreground = ForegroundOf(attribute);
+  const int background = BackgroundOf(attribute);
+  Put("\x1b[", 2);
+  PutNumber((foreground & 8 ? 90 : 30) + kAnsiOfPalette[foreground & 7]);
+  Put(";", 1);
+  PutNumber((background & 8 ? 100 : 40) + kAnsiOfPalette[background & 7]);
+  Put("m", 1);
+}
+
+void TerminalEncoding::PutReset() { Put(kReset, sizeof kReset - 1); }
+
+void TerminalEncoding::PutGlyph(std::uint8_t byte) {
+  const Utf8Glyph& glyph = Cp437Glyph(byte);
+  Put(glyph.bytes, glyph.length);
+}
+
+void TerminalEncoding::PutScrollRegion(int top, int bottom) {
+  Put("\x1b[", 2);
+  PutNumber(top + 1);
+  Put(";", 1);
+  PutNumber(bottom + 1);
+  Put("r", 1);
+}
+
+void TerminalEncoding::PutWholeScrollRegion() { Put("\x1b[r", 3); }
