@@ -40,6 +40,15 @@ bool ScanDirectory(const char* directory, NameFilter accept, void* context);
 // the path, a symbolic link or a hard link to it.
 bool SameFileOnDisk(const char* first, const char* second);
 
+// Which file a name stands for, as the system tells them apart: Linux's
+// device and inode, Windows' volume serial number and file index. An index
+// is unique only within its device or volume.
+struct FileIdentity {
+  std::uint64_t volume;
+  std::uint64_t index;
+};
+bool SameIdentity(const FileIdentity& one, const FileIdentity& other);
+
 // ---- Opening, creating and removing
 
 // An existing ordinary file opened for reading; -1 for anything else (a
@@ -57,9 +66,50 @@ int CreateNewFile(const char* name);
 // the caller's to ignore.
 bool RemoveFile(const char* name);
 
+// ---- The output's place
+
+// What stood under OutputFile's own name when its folder was opened.
+enum class OutputStanding {
+  kNothing,  // no entry, or none that can be told (Windows: a device name)
+  kFile,     // an ordinary file, itself, not reached through a link
+  kOther,    // a symbolic link (Windows: any reparse point), a directory,
+             // a FIFO, a socket, a device; or the folder cannot be searched
+};
+
+// OutputFile's folder, opened once before the question, and what stood in
+// it under the file's own name. Every later step on the output goes through
+// the open folder and never looks the folder's path up again, so a folder
+// renamed or replaced by a link meanwhile changes nothing: Linux works
+// relative to the folder's descriptor, Windows holds the folder open
+// without delete sharing, so that it cannot be renamed or replaced until
+// the place is closed.
+struct OutputPlace {
+  const char* name;       // OutputFile as typed
+  const char* leaf;       // its last component, inside name
+  std::intptr_t folder;   // the platform's handle on the folder; -1: none
+  OutputStanding standing;
+  FileIdentity identity;  // of the file, when standing is kFile
+};
+
+// Opens name's folder and looks at what stands under the name. A folder
+// that cannot be opened gives folder -1 and kNothing: nothing can be
+// created there.
+void OpenOutputPlace(const char* name, OutputPlace& place);
+void CloseOutputPlace(OutputPlace& place);
+
+// The output created for writing (0666 less the umask on Linux); -1 when it
+// cannot be, with nothing changed. Nothing at kOther is ever written over.
+// New (replace false): as CreateNewFile, inside the folder. Replace (the
+// user agreed, standing kFile): a new empty file is made under a temporary
+// name of its own in the folder, and then, provided the file under name is
+// still the one that stood there, renamed over it in one step; any failure
+// before the rename leaves the old file as it was and removes the
+// temporary one. From the rename on, the name holds what is written.
+int CreateOutput(const OutputPlace& place, bool replace);
+
 // Gives a finished output the archive attribute alone. Linux has no such
 // attribute and an output is already an ordinary file: nothing to do.
-void MarkArchive(const char* name);
+void MarkArchive(const OutputPlace& place);
 
 // ---- Reading, writing, seeking, closing
 

@@ -6,10 +6,14 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/name_search.h"
 
@@ -38,37 +42,122 @@ bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
   return accepted;
 }
 
-bool SameFileOnDisk(const char* first, const char* second) {
-  struct stat one;
-  struct stat other;
-  return stat(first, &one) == 0 && stat(second, &other) == 0 && one.st_dev == other.st_dev &&
-         one.st_ino == other.st_ino;
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-int OpenForReading(const char* name) {
-  // Opened without blocking: a FIFO or a terminal may stand under the name
-  // by now, whatever was there when it was looked at.
-  const int handle = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) return -1;
+// Created new, following nothing: O_EXCL fails on anything that stands
+// there, a link of any kind included.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+
+// True when the file under the place's name is still the one that stood
+// there when the folder was opened: an ordinary file, not a link.
+bool StillStands(const OutputPlace& place) {
   struct stat status;
-  const int flags = fcntl(handle, F_GETFL);
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-      fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  return fstatat(static_cast<int>(place.folder), place.leaf, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode) && SameIdentity(IdentityOf(status), place.identity);
+}
+
+// A new empty file under a temporary name in the place's folder, renamed
+// over the old file. The name carries the tool's name and process number,
+// so it clashes with no other run's and, should the process be killed in
+// between, tells what it is; a leftover of an earlier process with the same
+// number is stepped over.
+int ReplaceOutput(const OutputPlace& place) {
+  const int folder = static_cast<int>(place.folder);
+  char temporary[48];
+  int handle = -1;
+  for (int attempt = 0; attempt < 10 && handle < 0; ++attempt) {
+    std::snprintf(temporary, sizeof temporary, "tarquil-%ld-%d.tmp", static_cast<long>(getpid()), attempt);
+    handle = openat(folder, temporary, kCreateFlags, 0666);
+    if (handle < 0 && errno != EEXIST) return -1;
+  }
+  if (handle < 0) return -1;
+  if (!StillStands(place) || renameat(folder, temporary, folder, place.leaf) != 0) {
+    unlinkat(folder, temporary, 0);
     close(handle);
     return -1;
   }
   return handle;
 }
 
-int CreateNewFile(const char* name) {
-  // O_EXCL fails on anything that stands there, a link of any kind
-  // included, and follows nothing.
-  return open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+}  // namespace
+
+bool SameFileOnDisk(const char* first, const char* second) {
+  struct stat one;
+  struct stat other;
+  return stat(first, &one) == 0 && stat(second, &other) == 0 && SameIdentity(IdentityOf(one), IdentityOf(other));
 }
+
+int OpenForReading(const char* name) {
+  // Opened without blocking, and kept so: a FIFO or a terminal may stand
+  // under the name by now, whatever was there when it was looked at, and
+  // some kernel files that are ordinary by their kind wait in every read.
+  // Such a read fails at once instead, as an unreadable file's does.
+  const int handle = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (handle < 0) return -1;
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+int CreateNewFile(const char* name) { return open(name, kCreateFlags, 0666); }
 
 bool RemoveFile(const char* name) { return unlink(name) == 0; }
 
-void MarkArchive(const char*) {}
+void OpenOutputPlace(const char* name, OutputPlace& place) {
+  const char* slash = std::strrchr(name, '/');
+  place = {name, slash == nullptr ? name : slash + 1, -1, OutputStanding::kNothing, {0, 0}};
+  char folderPath[PATH_MAX];  // the longest path one system call takes
+  const char* folder = ".";
+  if (slash != nullptr) {
+    // "/out.c" lies in "/"; "od/out.c" in "od".
+    const std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+    if (length >= sizeof folderPath) return;
+    std::memcpy(folderPath, name, length);
+    folderPath[length] = '\0';
+    folder = folderPath;
+  }
+  // A path handle: enough to work inside the folder, and it needs no read
+  // permission on it, only the search permission that any use of it needs.
+  place.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (place.folder < 0) return;
+  struct stat status;
+  if (fstatat(static_cast<int>(place.folder), place.leaf, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) place.standing = OutputStanding::kOther;
+    return;
+  }
+  place.standing = S_ISREG(status.st_mode) ? OutputStanding::kFile : OutputStanding::kOther;
+  place.identity = IdentityOf(status);
+}
+
+void CloseOutputPlace(OutputPlace& place) {
+  if (place.folder >= 0) close(static_cast<int>(place.folder));
+  place.folder = -1;
+}
+
+int CreateOutput(const OutputPlace& place, bool replace) {
+  if (place.folder < 0 || place.standing == OutputStanding::kOther) return -1;
+  if (!replace) return openat(static_cast<int>(place.folder), place.leaf, kCreateFlags, 0666);
+  if (place.standing != OutputStanding::kFile) return -1;
+  // No signal ends the process between the temporary file's creation and
+  // its rename or removal, so none can leave it behind: a signal that
+  // comes meanwhile takes effect once this is done.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  const int handle = ReplaceOutput(place);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return handle;
+}
+
+void MarkArchive(const OutputPlace&) {}
 
 // One system call for each read and each write; a call interrupted by a
 // signal before it moved any byte is issued again.

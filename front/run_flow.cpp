@@ -71,6 +71,52 @@ void ShowCompletion(GenerateResult result, const char* inputName, const char* ou
   }
 }
 
+// Everything from the existing-output question on, on the output's place:
+// its folder opened once, before the question, so that every step on the
+// output works in the folder the question was about.
+int MakeOutput(const char* inputName, const OutputPlace& place, const char* functionName, OutputMode mode,
+               TextAttribute savedAttribute) {
+  const char* outputName = place.name;
+  // A link, a FIFO, a device and the like are never followed or replaced:
+  // no question, and the creation below refuses them.
+  const bool asked = place.standing != OutputStanding::kOther && FileExists(outputName);
+  if (asked && !AllowOverwrite(outputName, savedAttribute)) return kOverwriteDeclined;
+
+  // The input is opened before the old output is touched, so that an input
+  // that cannot be read never costs the user the file they agreed to
+  // replace.
+  const InputFile input = OpenInput(inputName);
+  ConsoleWrite("Opening source      file : %s\r\n", inputName);
+  if (input.handle < 0) {
+    ConsoleWrite("%s cannot be opened\r\n", inputName);
+    return kInputUnreadable;
+  }
+  // A longer input is announced: the generator cuts it.
+  if (input.length > kMostEmbeddedBytes) ShowSizeWarning(savedAttribute);
+
+  ConsoleWrite("Opening destination file : %s\r\n\r\n", outputName);
+  // After a yes the file the prompt was about is replaced, and only while
+  // it is still the one there; otherwise the output is created new, never
+  // over what stands there.
+  const int output = CreateOutput(place, asked && place.standing == OutputStanding::kFile);
+  if (output < 0) {
+    ConsoleWrite("%s cannot be created\r\n", outputName);
+    CloseFile(input.handle);
+    return kOutputNotCreated;
+  }
+
+  SetForeground(kWhite);
+  ConsoleWrite("Working... ");
+  GenerateResult result = GenerateSource(input.handle, output, functionName, mode);
+  // Output first, then input. The output is closed before the completion
+  // line, because a close can report bytes that never reached the disk.
+  if (!CloseFile(output) && result == GenerateResult::kCompleted) result = GenerateResult::kWriteFailed;
+  ShowCompletion(result, inputName, outputName, savedAttribute);
+  if (result == GenerateResult::kCompleted) MarkArchive(place);
+  CloseFile(input.handle);
+  return result == GenerateResult::kCompleted ? kCompleted : kGenerationFailed;
+}
+
 }  // namespace
 
 int RunFlow(int argumentCount, char** arguments) {
@@ -93,41 +139,10 @@ int RunFlow(int argumentCount, char** arguments) {
   }
   const OutputMode mode = argumentCount >= 5 ? ModeFromWord(arguments[4]) : ClipperModule;
   if (SameFile(inputName, outputName)) return RefuseSameFile(savedAttribute);
-  const bool replacing = FileExists(outputName);
-  if (replacing && !AllowOverwrite(outputName, savedAttribute)) return kOverwriteDeclined;
 
-  // The input is opened before the old output goes, so that an input that
-  // cannot be read never costs the user the file they agreed to replace.
-  const InputFile input = OpenInput(inputName);
-  if (replacing && input.handle >= 0) RemoveFile(outputName);  // result not examined
-
-  ConsoleWrite("Opening source      file : %s\r\n", inputName);
-  if (input.handle < 0) {
-    ConsoleWrite("%s cannot be opened\r\n", inputName);
-    return kInputUnreadable;
-  }
-  // A longer input is announced: the generator cuts it.
-  if (input.length > kMostEmbeddedBytes) ShowSizeWarning(savedAttribute);
-
-  ConsoleWrite("Opening destination file : %s\r\n\r\n", outputName);
-  // Created new, never over what stands there: where nothing was found
-  // nothing may be written over, and after a yes only the file the prompt
-  // named has gone.
-  const int output = CreateNewFile(outputName);
-  if (output < 0) {
-    ConsoleWrite("%s cannot be created\r\n", outputName);
-    CloseFile(input.handle);
-    return kOutputNotCreated;
-  }
-
-  SetForeground(kWhite);
-  ConsoleWrite("Working... ");
-  GenerateResult result = GenerateSource(input.handle, output, functionName, mode);
-  // Output first, then input. The output is closed before the completion
-  // line, because a close can report bytes that never reached the disk.
-  if (!CloseFile(output) && result == GenerateResult::kCompleted) result = GenerateResult::kWriteFailed;
-  ShowCompletion(result, inputName, outputName, savedAttribute);
-  if (result == GenerateResult::kCompleted) MarkArchive(outputName);
-  CloseFile(input.handle);
-  return result == GenerateResult::kCompleted ? kCompleted : kGenerationFailed;
+  OutputPlace place;
+  OpenOutputPlace(outputName, place);
+  const int status = MakeOutput(inputName, place, functionName, mode, savedAttribute);
+  CloseOutputPlace(place);
+  return status;
 }
