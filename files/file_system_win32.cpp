@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -36,24 +38,87 @@ int KeepDiskFile(int handle) {
   return -1;
 }
 
-struct FileIdentity {
-  DWORD volume;
-  DWORD indexHigh;
-  DWORD indexLow;
-};
+// An existing entry opened for no access, shared every way, so that no
+// other user of the file is disturbed; a link or other reparse point is
+// opened itself when asked, not what it leads to.
+HANDLE OpenToLookAt(const char* name, DWORD flags) {
+  return CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
 
 // The volume serial number and file index of what stands at name; false
-// when it cannot be opened. Opened for no access, shared every way, so
-// that no other user of the file is disturbed.
+// when it cannot be opened.
 bool IdentifyFile(const char* name, FileIdentity& identity) {
-  const HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = OpenToLookAt(name, 0);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = GetFileInformationByHandle(file, &information) != 0;
   CloseHandle(file);
-  if (known) identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  if (known) identity = IdentityOf(information);
   return known;
+}
+
+// What stands under name itself, links not followed. A device name (NUL)
+// tells nothing about itself: kNothing, and the creation refuses it.
+OutputStanding LookAtEntry(const char* name, FileIdentity& identity) {
+  const HANDLE entry = OpenToLookAt(name, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (entry == INVALID_HANDLE_VALUE) return OutputStanding::kNothing;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(entry, &information) != 0;
+  CloseHandle(entry);
+  if (!known) return OutputStanding::kNothing;
+  identity = IdentityOf(information);
+  const DWORD notAFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  return (information.dwFileAttributes & notAFile) != 0 ? OutputStanding::kOther : OutputStanding::kFile;
+}
+
+// The longest path the system takes, with its terminating NUL.
+constexpr std::size_t kLongestPath = 32768;
+
+// name's folder part, up to and with its last separator ("od\\", "C:",
+// "" for a bare name); false when it does not fit.
+bool CopyFolderPart(const OutputPlace& place, char (&path)[kLongestPath]) {
+  const auto length = static_cast<std::size_t>(place.leaf - place.name);
+  if (length >= kLongestPath) return false;
+  std::memcpy(path, place.name, length);
+  path[length] = '\0';
+  return true;
+}
+
+// A new empty file under a temporary name in the place's folder, renamed
+// over the old file. The name carries the tool's name and process number,
+// so it clashes with no other run's and, should the process be ended in
+// between, tells what it is; a leftover of an earlier process with the same
+// number is stepped over. The file is shared for deletion, so that it can
+// be renamed while it is open.
+int ReplaceOutput(const OutputPlace& place) {
+  static char temporary[kLongestPath];
+  if (!CopyFolderPart(place, temporary)) return -1;
+  const std::size_t folderLength = std::strlen(temporary);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 10 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    std::snprintf(temporary + folderLength, kLongestPath - folderLength, "tarquil-%lu-%d.tmp",
+                  static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+    file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return -1;
+  }
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (handle < 0) CloseHandle(file);
+  FileIdentity standing = {0, 0};
+  if (handle < 0 || LookAtEntry(place.name, standing) != OutputStanding::kFile ||
+      !SameIdentity(standing, place.identity) || !MoveFileExA(temporary, place.name, MOVEFILE_REPLACE_EXISTING)) {
+    if (handle >= 0) _close(handle);
+    DeleteFileA(temporary);
+    return -1;
+  }
+  return handle;
 }
 
 }  // namespace
@@ -92,8 +157,7 @@ bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
 bool SameFileOnDisk(const char* first, const char* second) {
   FileIdentity one;
   FileIdentity other;
-  return IdentifyFile(first, one) && IdentifyFile(second, other) && one.volume == other.volume &&
-         one.indexHigh == other.indexHigh && one.indexLow == other.indexLow;
+  return IdentifyFile(first, one) && IdentifyFile(second, other) && SameIdentity(one, other);
 }
 
 int OpenForReading(const char* name) { return KeepDiskFile(_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT)); }
@@ -107,7 +171,39 @@ int CreateNewFile(const char* name) {
 
 bool RemoveFile(const char* name) { return DeleteFileA(name) != 0; }
 
-void MarkArchive(const char* name) { SetFileAttributesA(name, FILE_ATTRIBUTE_ARCHIVE); }
+void OpenOutputPlace(const char* name, OutputPlace& place) {
+  const char* leaf = name;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c == '\\' || *c == '/' || *c == ':') leaf = c + 1;
+  }
+  place = {name, leaf, -1, OutputStanding::kNothing, {0, 0}};
+  static char folder[kLongestPath];
+  if (!CopyFolderPart(place, folder)) return;
+  // A bare name lies in the current folder, "C:out.c" in drive C's.
+  const std::size_t length = std::strlen(folder);
+  if ((length == 0 || folder[length - 1] == ':') && length + 1 < kLongestPath) std::strcpy(folder + length, ".");
+  // Held open with real access, so that its sharing counts, and without
+  // delete sharing: nobody can rename, move or remove the folder while the
+  // run works in it. Creating and renaming files inside stays open to all.
+  const HANDLE held = CreateFileA(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return;
+  place.folder = reinterpret_cast<std::intptr_t>(held);
+  place.standing = LookAtEntry(name, place.identity);
+}
+
+void CloseOutputPlace(OutputPlace& place) {
+  if (place.folder != -1) CloseHandle(reinterpret_cast<HANDLE>(place.folder));
+  place.folder = -1;
+}
+
+int CreateOutput(const OutputPlace& place, bool replace) {
+  if (place.folder == -1 || place.standing == OutputStanding::kOther) return -1;
+  if (!replace) return CreateNewFile(place.name);
+  return place.standing == OutputStanding::kFile ? ReplaceOutput(place) : -1;
+}
+
+void MarkArchive(const OutputPlace& place) { SetFileAttributesA(place.name, FILE_ATTRIBUTE_ARCHIVE); }
 
 std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
   return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));

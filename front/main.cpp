@@ -1,12 +1,13 @@
-// The process boundary: console first, then the argument vector, then the
-// run; every ending goes through EndProcess. No signal or console control
-// handler is installed, so an interrupt takes the platform's default action
-// at any moment.
+// The process boundary: the process's own settings, the console, then the
+// argument vector, then the run; every ending goes through EndProcess. No
+// signal or console control handler is installed, so an interrupt takes
+// the platform's default action at any moment.
 
 #include <cstdlib>
 
 #include "console/console.h"
 #include "front/argument_vector.h"
+#include "front/process_setup.h"
 #include "front/run_flow.h"
 
 // Normal termination: closes the console and hands the status to the
@@ -17,6 +18,7 @@
 }
 
 int main(int deliveredCount, char** delivered) {
+  SetUpProcess();
   StartConsole();
   int status;
   {

@@ -25,7 +25,10 @@ TEST(FileAttributes, MarkArchiveLeavesTheArchiveAttributeAlone) {
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), attributes));
     // Wine adds the archive attribute to every file it reports.
     ASSERT_EQ(GetFileAttributesA(name.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE, attributes & ~FILE_ATTRIBUTE_ARCHIVE);
-    MarkArchive(name.c_str());
+    OutputPlace place;
+    OpenOutputPlace(name.c_str(), place);
+    MarkArchive(place);
+    CloseOutputPlace(place);
     EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
   }
   EXPECT_EQ(dir.Read("out.asm"), "source");

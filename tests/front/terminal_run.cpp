@@ -28,9 +28,13 @@ void TerminalRun::Launch(const std::vector<std::string>& words, const std::vecto
   terminal->Start(launch);
 }
 
-void TerminalRun::AnswerPrompt(const std::string& promptText, const std::string& key) {
+void TerminalRun::AnswerPrompt(const std::string& promptText, const std::string& key,
+                               const std::function<void()>& meanwhile) {
   ASSERT_TRUE(terminal->WaitForText(promptText, std::chrono::seconds(10))) << "no prompt " << promptText;
   ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the tool never reads the keyboard raw";
+  if (meanwhile) {
+    ASSERT_NO_FATAL_FAILURE(meanwhile());
+  }
   terminal->Type(key);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@ class TerminalRun : public ::testing::Test {
   // Starts the tool with these words after its name; prefix programs (a
   // wrapper, for instance) come before the tool itself.
   void Launch(const std::vector<std::string>& words, const std::vector<std::string>& prefix = {});
-  // Waits until the prompt shows and the tool reads the keyboard raw, then
-  // types the key.
-  void AnswerPrompt(const std::string& promptText, const std::string& key);
+  // Waits until the prompt shows and the tool reads the keyboard raw, does
+  // what meanwhile does (while the tool waits for the key), then types the
+  // key.
+  void AnswerPrompt(const std::string& promptText, const std::string& key,
+                    const std::function<void()>& meanwhile = {});
   // The exit status; 128 + the signal after a signal; -1 on a timeout.
   int Finish();
   // Every cell and the cursor against the expected screen.
