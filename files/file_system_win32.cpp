@@ -97,6 +97,10 @@ bool CopyFolderPart(const OutputPlace& place, char (&path)[kLongestPath]) {
 // number is stepped over. The file is shared for deletion, so that it can
 // be renamed while it is open.
 int ReplaceOutput(const OutputPlace& place) {
+  // A read-only file may not be replaced, as it may not be deleted (Wine
+  // lets a rename replace it all the same).
+  const DWORD attributes = GetFileAttributesA(place.name);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return -1;
   static char temporary[kLongestPath];
   if (!CopyFolderPart(place, temporary)) return -1;
   const std::size_t folderLength = std::strlen(temporary);

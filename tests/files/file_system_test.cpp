@@ -63,6 +63,26 @@ TEST(FileSystem, KnowsOneFileUnderTwoNames) {
   EXPECT_FALSE(SameFileOnDisk((dir / "missing.bin").c_str(), (dir / "missing.bin").c_str()));
 }
 
+// A file index is unique only on its own volume (Linux: inode and device).
+TEST(FileSystem, TellsFilesApartByVolumeAndIndex) {
+  struct Case {
+    FileIdentity one;
+    FileIdentity other;
+    bool same;
+  };
+  const Case cases[] = {
+      {{7, 42}, {7, 42}, true},
+      {{7, 42}, {8, 42}, false},                 // one index on two volumes
+      {{7, 42}, {7, 43}, false},
+      {{7, std::uint64_t{1} << 32}, {7, 0}, false},  // the index's high half counts
+      {{std::uint64_t{1} << 32, 1}, {0, 1}, false},  // and the volume's
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameIdentity(c.one, c.other), c.same) << c.one.volume << ":" << c.one.index << " / " << c.other.volume
+                                                    << ":" << c.other.index;
+  }
+}
+
 TEST(FileSystem, WritesAndReadsEveryByteUnchanged) {
   WorkDir dir;
   std::string bytes = "\r\n\x1A\r\r\n\n";  // line ends and the end-of-file byte of text modes

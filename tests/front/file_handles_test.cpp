@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,8 +40,9 @@ TEST(OpenInput, MeasuresInSixtyFourBitsAndRewinds) {
     ASSERT_GE(input.handle, 0) << c.name;
     EXPECT_EQ(input.length, c.length) << c.name;
     EXPECT_EQ(lseek(input.handle, 0, SEEK_CUR), 0) << c.name;
-    // Blocking reads, and not handed to programs the tool might start.
-    EXPECT_EQ(fcntl(input.handle, F_GETFL) & O_NONBLOCK, 0) << c.name;
+    // Reads that never wait, and not handed to programs the tool might
+    // start.
+    EXPECT_NE(fcntl(input.handle, F_GETFL) & O_NONBLOCK, 0) << c.name;
     EXPECT_NE(fcntl(input.handle, F_GETFD) & FD_CLOEXEC, 0) << c.name;
     char first = 0;
     if (c.length > 0) {
@@ -98,6 +101,101 @@ TEST(CreateNewFile, RefusesAnythingThatStandsThereAndFollowsNoLink) {
   EXPECT_EQ(dir.Read("old.asm"), "old");
   EXPECT_FALSE(dir.Exists("target.asm"));
   EXPECT_FALSE(dir.Exists("nodir"));
+}
+
+}  // namespace
+
+namespace {
+
+bool HasTemporaryFile(const WorkDir& dir) {
+  DIR* listing = opendir(dir.path().c_str());
+  bool found = false;
+  while (const dirent* entry = readdir(listing)) found = found || std::strstr(entry->d_name, ".tmp") != nullptr;
+  closedir(listing);
+  return found;
+}
+
+// A replaced output is a new file, made as a new output is (0666 less the
+// umask, whatever the old one's mode), that took the old one's name; a
+// hard link to the old one keeps the old bytes.
+TEST(CreateOutput, AReplacementIsANewFileThatTookTheOldName) {
+  WorkDir dir;
+  dir.Write("out.asm", "old");
+  dir.Chmod("out.asm", 0600);
+  dir.HardLink("out.asm", "other.asm");
+  OutputPlace place;
+  OpenOutputPlace((dir / "out.asm").c_str(), place);
+  ASSERT_EQ(place.standing, OutputStanding::kFile);
+  const mode_t previous = umask(022);
+  const int created = CreateOutput(place, true);
+  umask(previous);
+  CloseOutputPlace(place);
+  ASSERT_GE(created, 0);
+  EXPECT_EQ(write(created, "new", 3), 3);
+  EXPECT_TRUE(CloseFile(created));
+  struct stat status;
+  ASSERT_EQ(stat((dir / "out.asm").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  EXPECT_EQ(status.st_nlink, 1u);
+  EXPECT_EQ(dir.Read("out.asm"), "new");
+  EXPECT_EQ(dir.Read("other.asm"), "old");
+  EXPECT_FALSE(HasTemporaryFile(dir));
+}
+
+// Tarquil's temporary names taken by files of others: the next one is
+// used, theirs stay; all ten taken, nothing is replaced.
+TEST(CreateOutput, StepsOverTemporaryNamesInUse) {
+  WorkDir dir;
+  const std::string process = std::to_string(getpid());
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    dir.Write("out.asm", "old");
+    dir.Write("tarquil-" + process + "-" + std::to_string(attempt) + ".tmp", "theirs");
+    OutputPlace place;
+    OpenOutputPlace((dir / "out.asm").c_str(), place);
+    const int created = CreateOutput(place, true);
+    CloseOutputPlace(place);
+    if (attempt < 9) {
+      ASSERT_GE(created, 0);
+      EXPECT_TRUE(CloseFile(created));
+      EXPECT_EQ(dir.Read("out.asm"), "");
+    } else {
+      EXPECT_LT(created, 0);
+      EXPECT_EQ(dir.Read("out.asm"), "old");
+    }
+  }
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    EXPECT_EQ(dir.Read("tarquil-" + process + "-" + std::to_string(attempt) + ".tmp"), "theirs");
+  }
+}
+
+// What stands under the name, seen through the folder and not followed.
+TEST(OpenOutputPlace, TellsWhatStandsUnderTheName) {
+  WorkDir dir;
+  dir.Write("file.asm", "old");
+  dir.Symlink("file.asm", "link.asm");
+  dir.MakeDirectory("folder");
+  dir.MakeFifo("pipe");
+  struct Case {
+    std::string name;
+    OutputStanding standing;
+  };
+  const Case cases[] = {
+      {dir / "file.asm", OutputStanding::kFile},
+      {dir / "link.asm", OutputStanding::kOther},  // a link, not the file it leads to
+      {dir / "folder", OutputStanding::kOther},
+      {dir / "pipe", OutputStanding::kOther},
+      {dir / "new.asm", OutputStanding::kNothing},
+      {dir / "nodir/new.asm", OutputStanding::kNothing},  // no folder: nothing can be made
+      {"/dev/null", OutputStanding::kOther},
+  };
+  for (const Case& c : cases) {
+    OutputPlace place;
+    OpenOutputPlace(c.name.c_str(), place);
+    EXPECT_EQ(place.standing, c.standing) << c.name;
+    EXPECT_EQ(place.folder < 0, c.name.find("nodir") != std::string::npos) << c.name;
+    CloseOutputPlace(place);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // output naming one file, a declined overwrite, an input that cannot be
 // opened, an output that cannot be created.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -220,6 +223,93 @@ TEST_F(RefusalTest, AWildcardInputIsFoundButCannotBeOpened) {
   expected->Write("*.bin cannot be opened\r\n");
   ExpectScreen();
   EXPECT_FALSE(dir.Exists("out.asm"));
+}
+
+}  // namespace
+
+namespace {
+
+using RefusalLinkTest = TerminalRun;
+
+// A link as OutputFile, as /dev/stdout is one to a redirected file: refused
+// at once, without a question; the link stays a link and the file behind it
+// keeps its bytes.
+TEST_F(RefusalLinkTest, ALinkToARedirectedFileIsNeitherReplacedNorWrittenThrough) {
+  dir.Write("in.bin", kInput);
+  dir.Write("redirected.txt", "");
+  dir.Symlink("/proc/self/fd/1", "stdout");
+  OpenScreen(25, 80);
+  VirtualTerminal::Launch launch;
+  launch.argv = {TarquilPath(), "in.bin", "stdout", "LOGO"};
+  launch.directory = dir.path();
+  launch.stdoutPath = dir / "redirected.txt";
+  terminal->Start(launch);
+  EXPECT_EQ(Finish(), 73);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "in.bin");
+  ExpectOpeningDestination(*expected, "stdout");
+  expected->Write("stdout cannot be created\r\n");
+  ExpectScreen();
+  char target[64] = {};
+  EXPECT_GT(readlink((dir / "stdout").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "/proc/self/fd/1");
+  EXPECT_EQ(dir.Read("redirected.txt"), "");
+}
+
+// A folder the tool may not write in: the replacement cannot be made, and
+// the old output stays whole, with no temporary file beside it.
+TEST_F(RefusalLinkTest, AReplacementThatMayNotBeMadeKeepsTheOldOutput) {
+  dir.Write("in.bin", kInput);
+  dir.MakeDirectory("locked");
+  dir.Write("locked/out.c", "old");
+  dir.Chmod("locked", 0555);
+  OpenScreen(25, 80);
+  Launch({"in.bin", "locked/out.c", "LOGO", "/C"}, kWithoutReadOverride);
+  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
+  const int status = Finish();
+  if (status == kCannotDropReadOverride) GTEST_SKIP() << "root here cannot drop its override";
+  EXPECT_EQ(status, 73);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "locked/out.c", true);
+  ExpectOpeningSource(*expected, "in.bin");
+  ExpectOpeningDestination(*expected, "locked/out.c");
+  expected->Write("locked/out.c cannot be created\r\n");
+  ExpectScreen();
+  dir.Chmod("locked", 0755);
+  EXPECT_EQ(dir.Read("locked/out.c"), "old");
+  DIR* listing = opendir((dir / "locked").c_str());
+  ASSERT_NE(listing, nullptr);
+  int entries = 0;
+  while (readdir(listing) != nullptr) ++entries;
+  closedir(listing);
+  EXPECT_EQ(entries, 3);  // ".", ".." and out.c
+}
+
+// The kernel's message file is an ordinary file by its kind, but a read
+// waits until the kernel logs something. Such a file counts as one that
+// cannot be read: the first read fails at once (66), a later one ends the
+// generation (74, when messages were waiting). Only root may open it.
+TEST_F(RefusalLinkTest, AnInputWhoseReadWouldWaitEndsTheRunAtOnce) {
+  const int probe = open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+  if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be opened here (it takes root)";
+  close(probe);
+  OpenScreen(25, 80);
+  Launch({"/proc/kmsg", "out.asm", "LOGO"});
+  const int status = Finish();
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "/proc/kmsg");
+  if (status == 66) {
+    expected->Write("/proc/kmsg cannot be opened\r\n");
+    EXPECT_FALSE(dir.Exists("out.asm"));
+  } else {
+    // Messages were waiting: the first read had some; a later read waits.
+    EXPECT_EQ(status, 74);
+    ExpectOpeningDestination(*expected, "out.asm");
+    const int row = ExpectWorking(*expected);
+    ExpectBar(*expected, row, 57);
+    ExpectFail(*expected, "Error reading /proc/kmsg");
+  }
+  ExpectScreen();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "front/same_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,29 @@ TEST_F(SameFileTest, ComparesARelativeWithAnAbsoluteName) {
   EXPECT_TRUE(relative);
   EXPECT_TRUE(dotted);
   EXPECT_FALSE(different);
+}
+
+}  // namespace
+
+namespace {
+
+// The roots of the system's own file systems each carry inode 1 on a
+// device of their own: one number, different files.
+TEST(SameFileAcrossFileSystems, OneInodeNumberOnTwoDevicesIsTwoFiles) {
+  const char* roots[] = {"/proc", "/sys", "/dev/pts", "/dev/shm", "/dev", "/run"};
+  struct stat status[std::size(roots)] = {};
+  bool present[std::size(roots)] = {};
+  for (std::size_t i = 0; i < std::size(roots); ++i) present[i] = stat(roots[i], &status[i]) == 0;
+  for (std::size_t i = 0; i < std::size(roots); ++i) {
+    for (std::size_t j = i + 1; j < std::size(roots); ++j) {
+      if (present[i] && present[j] && status[i].st_ino == status[j].st_ino && status[i].st_dev != status[j].st_dev) {
+        EXPECT_FALSE(SameFile(roots[i], roots[j])) << roots[i] << " / " << roots[j];
+        EXPECT_TRUE(SameFile(roots[i], (std::string(roots[i]) + "/.").c_str())) << roots[i];
+        return;
+      }
+    }
+  }
+  GTEST_SKIP() << "no two file systems here share an inode number";
 }
 
 }  // namespace
