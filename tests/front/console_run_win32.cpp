@@ -40,6 +40,11 @@ ConsoleRun::ConsoleRun() {
 }
 
 ConsoleRun::~ConsoleRun() {
+  if (process_ != nullptr) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, INFINITE);
+    CloseHandle(process_);
+  }
   if (firstScreen_ != nullptr) {
     SetConsoleActiveScreenBuffer(firstScreen_);
     CloseHandle(firstScreen_);
@@ -106,6 +111,10 @@ void ConsoleRun::QueueKey(char character, std::uint16_t virtualKey, std::uint32_
 }
 
 int ConsoleRun::Run(const std::string& commandLine, bool console, const std::string& program) {
+  return Start(commandLine, console, program) ? Finish() : -1;
+}
+
+bool ConsoleRun::Start(const std::string& commandLine, bool console, const std::string& program) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -113,17 +122,42 @@ int ConsoleRun::Run(const std::string& commandLine, bool console, const std::str
   if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, console ? 0 : DETACHED_PROCESS, nullptr,
                       dir_.path().c_str(), &startup, &process)) {
     ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
-    return -1;
+    return false;
   }
   CloseHandle(process.hThread);
+  process_ = process.hProcess;
+  return true;
+}
+
+bool ConsoleRun::WaitForText(const std::string& text) {
+  const int rows = expected->rows();
+  const int columns = expected->columns();
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    SMALL_RECT region = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    if (ReadConsoleOutputA(screen_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                           COORD{0, 0}, &region)) {
+      std::string shown;
+      for (const CHAR_INFO& cell : cells) shown += cell.Char.AsciiChar;
+      if (shown.find(text) != std::string::npos) return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+int ConsoleRun::Finish() {
+  if (process_ == nullptr) return -1;
+  const HANDLE process = process_;
+  process_ = nullptr;
   DWORD status = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, INFINITE);
-  } else if (!GetExitCodeProcess(process.hProcess, &status)) {
+  if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+  } else if (!GetExitCodeProcess(process, &status)) {
     status = static_cast<DWORD>(-1);
   }
-  CloseHandle(process.hProcess);
+  CloseHandle(process);
   return static_cast<int>(status);
 }
 

@@ -38,6 +38,13 @@ class ConsoleRun : public ::testing::Test {
   // name included, and returns its exit status, or -1 when it did not end
   // within 20 seconds. Without a console the program is started detached.
   int Run(const std::string& commandLine, bool console = true, const std::string& program = TarquilPath());
+  // Run in halves, for a case that acts while the tool waits for a key:
+  // Start returns once the tool runs (false when it cannot be started),
+  // WaitForText waits up to 10 seconds until the screen shows text, Finish
+  // returns what Run returns.
+  bool Start(const std::string& commandLine, bool console = true, const std::string& program = TarquilPath());
+  bool WaitForText(const std::string& text);
+  int Finish();
   // Every cell, its attribute, the cursor and the console's own attribute
   // against the expected screen.
   void ExpectScreen();
@@ -57,5 +64,6 @@ class ConsoleRun : public ::testing::Test {
   void* screen_ = nullptr;  // the case's screen buffer
   void* input_ = nullptr;   // the console's input
   void* firstScreen_ = nullptr;
+  void* process_ = nullptr;  // the program started, until Finish
   std::uint8_t attribute_ = 7;
 };

@@ -42,6 +42,16 @@ const Key kF1 = {'\0', VK_F1, 0, "F1"};
 
 bool IsYes(const Key& key) { return key.character == 'y' || key.character == 'Y'; }
 
+// True when the folder (a path ending in a separator) holds a temporary
+// file of the tool's.
+bool HasTemporaryFile(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((folder + "tarquil-*.tmp").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
 TEST_F(WindowsRun, FewerThanThreeWordsShowTheUsageScreen) {
   const char* lines[] = {
       "tarquil",
@@ -224,6 +234,7 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   expected->Write("old.asm cannot be created\r\n");
   ExpectScreen();
   EXPECT_EQ(Read("old.asm"), "old");
+  EXPECT_FALSE(HasTemporaryFile(Path("")));
   EXPECT_EQ(Read("a.bin"), kInput);
 
   // A device name is found by the system's search, but it is no file to
@@ -237,6 +248,78 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   ExpectOpeningDestination(*expected, "NUL");
   expected->Write("NUL cannot be created\r\n");
   ExpectScreen();
+}
+
+// A pattern whose first matches are a directory and a hidden file: the
+// search goes on to the visible file after them, so the input is found
+// (and, being a pattern, cannot be opened).
+TEST_F(WindowsRun, AWildcardFindsAVisibleFileAfterDirectoriesAndHiddenFiles) {
+  for (const char* name : {"a1.bin", "a3.bin", "a5.bin"}) ASSERT_TRUE(CreateDirectoryA(Path(name).c_str(), nullptr));
+  for (const char* name : {"a2.bin", "a4.bin", "a6.bin"}) {
+    Write(name, kInput);
+    SetAttributes(name, FILE_ATTRIBUTE_HIDDEN);
+  }
+  Write("a7.bin", kInput);
+  WIN32_FIND_DATAA first;
+  const HANDLE search = FindFirstFileA(Path("a*.bin").c_str(), &first);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+  ASSERT_STRNE(first.cFileName, "a7.bin") << "the visible file comes first: the case shows nothing";
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil a*.bin out.asm LOGO"), 66);
+  ExpectBanner(*expected);
+  ExpectOpeningSource(*expected, "a*.bin");
+  expected->Write("a*.bin cannot be opened\r\n");
+  ExpectScreen();
+}
+
+// The output's folder is held while the question waits: it cannot be
+// renamed, so the file the question was about is the one replaced, and no
+// folder put in its place can be written into. Once the run ends it is
+// free again.
+TEST_F(WindowsRun, TheOutputsFolderCannotBeMovedWhileTheQuestionWaits) {
+  Write("in.bin", kInput);
+  ASSERT_TRUE(CreateDirectoryA(Path("od").c_str(), nullptr));
+  Write("od\\out.c", "old");
+  OpenScreen(25, 80);
+  ASSERT_TRUE(Start("tarquil in.bin od\\out.c LOGO /C"));
+  ASSERT_TRUE(WaitForText("Overwrite(Y/n)"));
+  EXPECT_FALSE(MoveFileA(Path("od").c_str(), Path("moved").c_str()));
+  EXPECT_FALSE(RemoveDirectoryA(Path("od").c_str()));
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Finish(), 0);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "od\\out.c", true);
+  ExpectGeneration(*expected, "in.bin", "od\\out.c", false, true);
+  ExpectScreen();
+  EXPECT_EQ(ReadCFunction(Read("od\\out.c")).bytes, kInput);
+  EXPECT_EQ(Attributes("od\\out.c"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_FALSE(HasTemporaryFile(Path("od\\")));
+  EXPECT_TRUE(MoveFileA(Path("od").c_str(), Path("moved").c_str()));
+}
+
+// Another program holds the old output open, sharing it for deletion: the
+// replacement cannot take its name, and the old file stays whole, with no
+// temporary file beside it.
+TEST_F(WindowsRun, AnOldOutputHeldOpenElsewhereStaysWhole) {
+  Write("in.bin", kInput);
+  Write("out.c", "old");
+  const HANDLE other = CreateFileA(Path("out.c").c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OpenScreen(25, 80);
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Run("tarquil in.bin out.c LOGO /C"), 73);
+  CloseHandle(other);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "out.c", true);
+  ExpectOpeningSource(*expected, "in.bin");
+  ExpectOpeningDestination(*expected, "out.c");
+  expected->Write("out.c cannot be created\r\n");
+  ExpectScreen();
+  EXPECT_EQ(Read("out.c"), "old");
+  EXPECT_FALSE(HasTemporaryFile(Path("")));
 }
 
 // A file that opens and rewinds but whose first read fails (Wine shows the
