@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -369,6 +370,45 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
     EXPECT_EQ(dir.Read("in.bin"), "ABC");
     if (HasFatalFailure()) return;
   }
+}
+
+// An interrupt while the replacement stands under its temporary name (the
+// tool held for two seconds right after creating it, the only call made
+// in the output's folder by descriptor) takes effect once the rename is
+// done: the tool ends by it, and no temporary file is left behind; the
+// name holds the new file, empty, as after any interrupt before the first
+// line.
+TEST_F(OutputCreationTest, AnInterruptDuringTheReplacementLeavesNoTemporaryFile) {
+  dir.Write("in.bin", "ABC");
+  dir.Write("out.asm", kOld);
+  OpenScreen(25, 80);
+  Launch({"in.bin", "out.asm", "LOGO"},
+         {"/bin/sh", "-c",
+          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" -qq -o /dev/null -e "
+          "trace=openat -P \"$PWD\" -e inject=openat:delay_exit=2000000 \"$@\"",
+          TARQUIL_STRACE});
+  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool temporary = false;
+  while (!temporary && std::chrono::steady_clock::now() < deadline) {
+    terminal->Pump(std::chrono::milliseconds(2));
+    DIR* listing = opendir(dir.path().c_str());
+    while (const dirent* entry = readdir(listing)) {
+      temporary = temporary || std::string(entry->d_name).rfind("tarquil-", 0) == 0;
+    }
+    closedir(listing);
+  }
+  ASSERT_TRUE(temporary) << "no temporary file is ever made";
+  ASSERT_EQ(kill(ToolProcess(terminal->pid()), SIGINT), 0);
+  EXPECT_EQ(Finish(), 128 + SIGINT);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "out.asm", true);
+  ExpectOpeningSource(*expected, "in.bin");
+  ExpectOpeningDestination(*expected, "out.asm");
+  ExpectScreen();
+  ExpectNoTemporaryFile(dir);
+  EXPECT_TRUE(IsKind(dir, "out.asm", S_IFREG));
+  EXPECT_EQ(dir.Read("out.asm"), "");
 }
 
 // Of runs let go together on one output that does not exist yet, the one
