@@ -52,14 +52,15 @@ bool SameIdentity(const FileIdentity& one, const FileIdentity& other);
 // ---- Opening, creating and removing
 
 // An existing ordinary file opened for reading; -1 for anything else (a
-// directory, a FIFO, a device), found out without waiting on it.
+// directory, a FIFO, a device), found out without waiting on it. Its reads
+// never wait either (Linux): one that would, as in some kernel files, fails.
 int OpenForReading(const char* name);
 
 // A new ordinary file created for writing (0666 less the umask on Linux);
 // -1 when anything at all already stands under the name (a file, a link,
 // dangling or not, a FIFO, a device) or it cannot be made. Nothing standing
-// there is followed, opened or changed. Replacing a file is RemoveFile and
-// then this, so that only what was there when it was removed can go.
+// there is followed, opened or changed. The run's output is made by
+// CreateOutput below instead, inside its folder.
 int CreateNewFile(const char* name);
 
 // Removes the name (a link itself, not what it leads to); the result is
