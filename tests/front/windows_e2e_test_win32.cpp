@@ -298,6 +298,30 @@ TEST_F(WindowsRun, TheOutputsFolderCannotBeMovedWhileTheQuestionWaits) {
   EXPECT_TRUE(MoveFileA(Path("od").c_str(), Path("moved").c_str()));
 }
 
+// The file asked about moved away and another put under its name while
+// the question waits: the yes was not about that one (another file index),
+// so nothing changes.
+TEST_F(WindowsRun, AFileSwappedDuringTheQuestionIsNotReplaced) {
+  Write("in.bin", kInput);
+  Write("out.c", "old");
+  OpenScreen(25, 80);
+  ASSERT_TRUE(Start("tarquil in.bin out.c LOGO /C"));
+  ASSERT_TRUE(WaitForText("Overwrite(Y/n)"));
+  ASSERT_TRUE(MoveFileA(Path("out.c").c_str(), Path("kept.c").c_str()));
+  Write("out.c", "someone else's");
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Finish(), 73);
+  ExpectBanner(*expected);
+  ExpectOverwritePrompt(*expected, "out.c", true);
+  ExpectOpeningSource(*expected, "in.bin");
+  ExpectOpeningDestination(*expected, "out.c");
+  expected->Write("out.c cannot be created\r\n");
+  ExpectScreen();
+  EXPECT_EQ(Read("out.c"), "someone else's");
+  EXPECT_EQ(Read("kept.c"), "old");
+  EXPECT_FALSE(HasTemporaryFile(Path("")));
+}
+
 // Another program holds the old output open, sharing it for deletion: the
 // replacement cannot take its name, and the old file stays whole, with no
 // temporary file beside it.
