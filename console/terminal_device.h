@@ -8,6 +8,7 @@
 #include "console/console_device.h"
 #include "console/terminal_encoding.h"
 #include "console/terminal_input.h"
+#include "console/terminal_row_memory.h"
 
 // The console on a Linux terminal, the process's controlling terminal.
 //
@@ -24,6 +25,14 @@
 // writing and scrolling cover nothing already shown) and tracked here
 // afterwards. A run in the background, or one with keys already typed
 // ahead, is not asked and takes the same fallback.
+//
+// Cells: the device remembers what it last sent to the row it last wrote
+// and sends only the cells that differ, so that redrawing the progress bar
+// costs the cells that grew. It forgets (and sends the next cells whole)
+// wherever it cannot know what the terminal shows: at the start, after a
+// scroll, after a key read (the user typed; the terminal itself may have
+// shown it), after the process was stopped and continued (the shell drew
+// meanwhile), and after a failed write.
 //
 // Between two calls the terminal is in its own state: colours reset, input
 // mode the user's. Each call's output is one write with the terminating
@@ -70,6 +79,14 @@ class TerminalDevice : public ConsoleDevice {
   ReadResult ReadInput(int milliseconds);
   void StopIfAsked();
   void Send();
+  // What the terminal shows and where its cursor stands are unknown.
+  void ForgetTerminal();
+  // Forgets the terminal if the process was continued since last asked.
+  void NoticeContinue();
+  // From column at to column to along the row, over cells the terminal
+  // already shows (cells[0] is column at's): sent again when that takes
+  // fewer bytes than a move and no colour change.
+  void PassShownCells(int at, int to, const Cell* cells, TextAttribute pen);
 
   int fd_ = -1;
   int width_ = 0;  // the screen the console reports, at most 255 by 255
@@ -87,4 +104,8 @@ class TerminalDevice : public ConsoleDevice {
   TerminalInput input_;
   // Every call's output, built whole before its one write.
   TerminalEncoding out_;
+  TerminalRowMemory memory_;  // what the terminal shows of one row
+  sig_atomic_t continuesSeen_ = 0;
+  struct sigaction userContinueAction_ {};
+  bool continueCounted_ = false;
 };

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "console/cp437.h"
+
 namespace {
 
 constexpr TextAttribute kNormalAttribute = TerminalEncoding::kNormalAttribute;
@@ -70,6 +72,12 @@ int CappedSide(int side) { return side > kLargestSide ? kLargestSide : side; }
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
+// How often the process was continued after a stop: the user's shell may
+// have drawn on the screen while it was stopped.
+volatile sig_atomic_t g_continues = 0;
+
+void CountContinue(int) { g_continues = g_continues + 1; }
+
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
       .count();
@@ -93,7 +101,13 @@ void TerminalDevice::Attach(int fd) {
   }
   width_ = CappedSide(terminalColumns_);
   height_ = CappedSide(terminalRows_);
-  terminalCursorKnown_ = false;
+  struct sigaction count {};
+  count.sa_handler = CountContinue;
+  count.sa_flags = SA_RESTART;
+  sigemptyset(&count.sa_mask);
+  continueCounted_ = sigaction(SIGCONT, &count, &userContinueAction_) == 0;
+  continuesSeen_ = g_continues;
+  ForgetTerminal();
   QueryCursor();
 }
 
@@ -153,6 +167,7 @@ bool TerminalDevice::ReadCursor(int& column, int& row) {
 
 void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int count) {
   if (fd_ < 0 || row < 0 || row >= height_) return;
+  NoticeContinue();
   // Cells outside the screen are dropped, as the console clips them.
   int first = 0;
   if (column < 0) first = -column;
@@ -160,26 +175,56 @@ void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int coun
   if (column + end > width_) end = width_ - column;
   if (first >= end) return;
   static_assert(kLargestSide <= TerminalEncoding::kMostCells, "a row of cells fits the output buffer");
+  static_assert(kLargestSide <= TerminalRowMemory::kMostColumns, "a row of cells fits the row memory");
 
   out_.Clear();
   const int startColumn = column + first;
-  if (!terminalCursorKnown_ || terminalCursorColumn_ != startColumn || terminalCursorRow_ != row) {
-    out_.PutCursorMove(startColumn, row);
-  }
+  const int endColumn = column + end;
+  // The column the cursor stands in, -1 while unknown. Only where a whole
+  // write would have gone without a move is the cursor taken as known;
+  // anywhere else the first move is absolute.
+  int at = terminalCursorKnown_ && terminalCursorColumn_ == startColumn && terminalCursorRow_ == row ? startColumn : -1;
   TextAttribute pen = kNormalAttribute;
   for (int i = first; i < end; ++i) {
+    const int x = column + i;
+    if (memory_.Shows(x, row, cells[i])) continue;
+    if (at < 0) {
+      out_.PutCursorMove(x, row);
+    } else if (at != x) {
+      PassShownCells(at, x, cells + (at - column), pen);
+    }
     if (cells[i].attribute != pen) {
       pen = cells[i].attribute;
       out_.PutAttribute(pen);
     }
     out_.PutGlyph(cells[i].byte);
+    at = x + 1;
   }
+  // The cursor ends where a whole write leaves it, right after the last
+  // cell; at the right edge terminals differ (a pending wrap, or not).
+  const bool endKnown = at >= 0 && endColumn < terminalColumns_;
+  if (endKnown && at != endColumn) PassShownCells(at, endColumn, cells + (at - column), pen);
   if (pen != kNormalAttribute) out_.PutReset();
+  memory_.Record(startColumn, row, cells + first, end - first);
+  if (at < 0) return;  // the terminal already shows every cell
   Send();
-  // At the right edge terminals differ (a pending wrap, or not): unknown.
-  terminalCursorColumn_ = column + end;
+  terminalCursorColumn_ = endColumn;
   terminalCursorRow_ = row;
-  terminalCursorKnown_ = terminalCursorColumn_ < terminalColumns_;
+  terminalCursorKnown_ = endKnown;
+}
+
+void TerminalDevice::PassShownCells(int at, int to, const Cell* cells, TextAttribute pen) {
+  std::size_t glyphBytes = 0;
+  bool samePen = true;
+  for (int i = 0; i < to - at; ++i) {
+    glyphBytes += Cp437Glyph(cells[i].byte).length;
+    samePen = samePen && cells[i].attribute == pen;
+  }
+  if (samePen && glyphBytes <= TerminalEncoding::CursorForwardLength(to - at)) {
+    for (int i = 0; i < to - at; ++i) out_.PutGlyph(cells[i].byte);
+  } else {
+    out_.PutCursorForward(to - at);
+  }
 }
 
 void TerminalDevice::ScrollUp(int left, int top, int right, int bottom, Cell fill) {
@@ -208,10 +253,12 @@ void TerminalDevice::ScrollUp(int left, int top, int right, int bottom, Cell fil
   if (fill.attribute != kNormalAttribute) out_.PutReset();
   Send();
   terminalCursorKnown_ = false;
+  memory_.Forget();
 }
 
 void TerminalDevice::SetCursor(int column, int row) {
   if (fd_ < 0 || column < 0 || column >= width_ || row < 0 || row >= height_) return;
+  NoticeContinue();
   cursorColumn_ = column;
   cursorRow_ = row;
   if (terminalCursorKnown_ && terminalCursorColumn_ == column && terminalCursorRow_ == row) return;
@@ -245,6 +292,7 @@ bool TerminalDevice::LeaveRawInput() {
   if (!raw_) return false;
   const bool restored = tcsetattr(fd_, TCSANOW, &userMode_) == 0;
   raw_ = false;
+  ForgetTerminal();  // a key was typed, and the terminal may have shown it
   sigprocmask(SIG_SETMASK, &userMask_, nullptr);
   return restored;
 }
@@ -324,6 +372,8 @@ void TerminalDevice::Tone(int, int) {
 void TerminalDevice::Close() {
   if (fd_ < 0) return;
   if (raw_) LeaveRawInput();
+  if (continueCounted_) sigaction(SIGCONT, &userContinueAction_, nullptr);
+  continueCounted_ = false;
   close(fd_);
   fd_ = -1;
 }
@@ -337,8 +387,20 @@ void TerminalDevice::Send() {
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n == 0 || errno != EINTR) {
-      break;  // a failed screen write is not reported
+      ForgetTerminal();  // how much the terminal took is unknown
+      break;             // a failed screen write is not reported
     }
   }
   out_.Clear();
+}
+
+void TerminalDevice::ForgetTerminal() {
+  memory_.Forget();
+  terminalCursorKnown_ = false;
+}
+
+void TerminalDevice::NoticeContinue() {
+  if (g_continues == continuesSeen_) return;
+  continuesSeen_ = g_continues;
+  ForgetTerminal();
 }
