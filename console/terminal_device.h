@@ -16,9 +16,10 @@
 // terminal does not tell). The start-up attribute is 7 and is shown in the
 // terminal's own default colours; every other attribute as explicit
 // foreground and background of the 16 standard colours. Cells are written
-// with absolute cursor positioning, each byte as its code page 437 glyph in
-// UTF-8, so no byte ever acts on the terminal (terminal_encoding.h builds
-// the bytes; this device sends them).
+// with absolute cursor positioning (and moves forward along the row within
+// one write), each byte as its code page 437 glyph in UTF-8, so no byte
+// ever acts on the terminal (terminal_encoding.h builds the bytes; this
+// device sends them).
 //
 // Cursor: asked of the terminal once at start-up (a cursor-position report
 // within half a second; without an answer, column 0 of the bottom row, where
