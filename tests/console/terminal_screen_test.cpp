@@ -159,7 +159,7 @@ TEST_P(TerminalScreen, BarInStepsOverOldText) {
       [&](ConsoleScript& s) { s.Bar(barRow, 12, last, 1, 57); },         // one cell grows
       [&](ConsoleScript& s) { s.Bar(barRow, 12, last, 20, 57); },        // many at once
       [&](ConsoleScript& s) { s.Bar(barRow, 12, last, 7, 57); },         // back again
-      [&](ConsoleScript& s) { s.Foreground(12).Bar(barRow, 12, last, 8, 57); },  // a colour change only, but one cell
+      [&](ConsoleScript& s) { s.Foreground(12).Bar(barRow, 12, last, 8, 57); },  // another colour: every cell
       [&](ConsoleScript& s) { s.Bar(barRow, 16, last + 3, 30, 57); },    // moved along the row
       [&](ConsoleScript& s) { s.Bar(barRow, 1, columns(), 56, 57); },    // the whole row, to the right edge
       [&](ConsoleScript& s) { s.Bar(barRow, 1, columns(), 57, 57); },    // its last cell at the right edge
