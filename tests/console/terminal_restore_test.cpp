@@ -117,7 +117,9 @@ TEST(TerminalRestore, AStalledTerminalDoesNotKeepASignalFromEndingTheProcess) {
     ASSERT_TRUE(WaitUntilBlockedInAWrite(terminal.pid())) << "the driver is not blocked in a write";
     terminal.Signal(c.signal);
     // Ended while the terminal still takes nothing: a zombie, not reaped.
-    EXPECT_TRUE(EndsWithin(terminal.pid(), milliseconds(500)));
+    const bool ended = EndsWithin(terminal.pid(), milliseconds(500));
+    EXPECT_TRUE(ended);
+    if (!ended && c.stopKey) terminal.Type("\x11");  // Ctrl-Q lets a held-off signal through
     const int status = session.Finish();
     EXPECT_TRUE(EndedBy(status, c.signal)) << "status " << status;
     ExpectSameSettings(terminal.Settings(), terminal.InitialSettings());

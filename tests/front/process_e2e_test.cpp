@@ -1,7 +1,10 @@
-// The process boundary: a run without a controlling terminal, and an
-// interrupt from the keyboard in the middle of a generation.
+// The process boundary: a run without a controlling terminal, an interrupt
+// from the keyboard in the middle of a generation, any signal that ends the
+// tool at a question, and what the tool leaves in the terminal's input for
+// the shell.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -48,6 +51,15 @@ TEST(WithoutTerminal, EverythingWorksSilentlyAndBothPromptsAnswerNo) {
     }
     EXPECT_EQ(dir.Read("in.bin"), "ABC");
   }
+}
+
+// The terminal's mode: its flags and control characters.
+void ExpectSameMode(const termios& after, const termios& before) {
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc[" << i << "]";
 }
 
 using InterruptTest = TerminalRun;
@@ -110,11 +122,92 @@ TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas
   if ((terminal->InitialSettings().c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL)) expected->Feed("^C");
   ExpectScreen();
 
-  const termios after = terminal->Settings();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  ExpectSameMode(terminal->Settings(), before);
+}
+
+using QuestionTest = TerminalRun;
+
+struct QuestionSignalCase {
+  int signal;
+  const char* name;
+};
+
+// A signal whose default action ends the process, sent while the tool waits
+// at its question with the terminal raw: the tool ends by that signal (the
+// shell sees 128 + its number), the terminal's mode is as before, the
+// prompt stays, the colours are the user's and the old output is untouched.
+TEST_F(QuestionTest, ASignalAtTheQuestionEndsTheToolWithTheTerminalAsItWas) {
+  const QuestionSignalCase cases[] = {
+      {SIGUSR1, "SIGUSR1"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"},
+      {SIGXCPU, "SIGXCPU"},  // dumps core
+      {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
+      {SIGSEGV, "SIGSEGV"},  // a fault, sent
+  };
+  rlimit cores{};
+  getrlimit(RLIMIT_CORE, &cores);
+  rlimit none = cores;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_CORE, &none);
+  dir.Write("in.bin", "ABC");
+  for (const QuestionSignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct sigaction action {};
+    // A sanitizer's runtime that takes a fault over takes it in the tool too.
+    if (sigaction(c.signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) continue;
+    dir.Write("out.asm", "old");
+    OpenScreen(25, 80);
+    Launch({"in.bin", "out.asm", "LOGO", "/ASM"});
+    ASSERT_TRUE(terminal->WaitForText("Overwrite(Y/n)"));
+    ASSERT_TRUE(terminal->WaitForInputMode(true));
+    terminal->Signal(c.signal);
+    EXPECT_EQ(Finish(), 128 + c.signal);
+    ExpectBanner(*expected);
+    expected->SetForeground(15);
+    expected->Write("out.asm already exists... Overwrite(Y/n)");
+    ExpectScreen();
+    ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+    EXPECT_EQ(dir.Read("out.asm"), "old");
+  }
+  setrlimit(RLIMIT_CORE, &cores);
+}
+
+struct TypedAheadCase {
+  std::string typed;   // before the tool starts, Enter last
+  std::string echoed;  // what the terminal echoes of it
+  int status;
+  const char* name;
+};
+
+// Keys typed before the question: the question takes the first key alone,
+// and the rest of the line reaches the shell that reads after the tool.
+TEST_F(QuestionTest, KeysTypedAfterTheAnswerStayForTheShell) {
+  const TypedAheadCase cases[] = {
+      {"yls\r", "yls", 0, "y answers, ls is left"},
+      {"\x1bOPls\r", "^[OPls", 3, "F1 (an escape sequence) answers no, ls is left"},
+  };
+  dir.Write("in.bin", "ABC");
+  for (const TypedAheadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("out.asm", "old");
+    OpenScreen(25, 80);
+    // The shell waits a moment (the keys are typed meanwhile), runs the
+    // tool, then reads a line as the shell would read its next command.
+    Launch({"in.bin", "out.asm", "LOGO", "/ASM"},
+           {"/bin/sh", "-c", "sleep 0.2; \"$0\" \"$@\"; s=$?; IFS= read -r line; printf '%s' \"$line\" > next.txt; exit $s"});
+    terminal->Type(c.typed);
+    EXPECT_EQ(Finish(), c.status);
+    EXPECT_EQ(dir.Read("next.txt"), "ls");
+    ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+    // The line was echoed as typed; with keys waiting, start-up does not
+    // ask for the cursor and the screens start on the bottom row.
+    if ((terminal->InitialSettings().c_lflag & (ECHO | ECHOCTL)) != (ECHO | ECHOCTL)) continue;
+    expected->Feed(c.echoed + "\r\n");
+    expected->PlaceCursor(1, 25);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", c.status == 0);
+    if (c.status == 0) ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
+    ExpectScreen();
+  }
 }
 
 }  // namespace
