@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -159,11 +160,13 @@ const EndingSignal kEndingSignals[] = {
 };
 
 // A signal that a sanitizer's runtime takes over in this build is taken
-// over in the driver too, which then leaves it to that runtime.
-bool TakenByDefault(int signal) {
+// over in the driver too, which then leaves it to that runtime: not sent.
+bool TakenByDefault(const EndingSignal& s) {
   struct sigaction action {};
-  return sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
-         action.sa_handler == SIG_DFL;
+  const bool byDefault = sigaction(s.signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+                         action.sa_handler == SIG_DFL;
+  if (!byDefault) std::cout << s.name << " is a sanitizer's in this build: not sent\n";
+  return byDefault;
 }
 
 // No core files from the signals that dump one, wherever the test runs.
@@ -189,7 +192,7 @@ TEST(TerminalRestore, EveryEndingSignalWhileWaitingForAKeyRestoresTheTerminal) {
   NoCoreDumps noCores;
   for (const EndingSignal& s : kEndingSignals) {
     SCOPED_TRACE(s.name);
-    if (!TakenByDefault(s.signal)) continue;
+    if (!TakenByDefault(s)) continue;
     ConsoleScript script;
     script.Foreground(14).Write("prompt").Key().Write("never");
     VirtualTerminal terminal(25, 80);
@@ -213,7 +216,7 @@ TEST(TerminalRestore, EveryEndingSignalDuringTheStartUpQueryRestoresTheTerminal)
   NoCoreDumps noCores;
   for (const EndingSignal& s : kEndingSignals) {
     SCOPED_TRACE(s.name);
-    if (!TakenByDefault(s.signal)) continue;
+    if (!TakenByDefault(s)) continue;
     ConsoleScript script;
     script.Write("never");
     VirtualTerminal terminal(25, 80);

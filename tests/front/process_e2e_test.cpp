@@ -4,11 +4,11 @@
 // the shell.
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -143,17 +143,18 @@ TEST_F(QuestionTest, ASignalAtTheQuestionEndsTheToolWithTheTerminalAsItWas) {
       {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
       {SIGSEGV, "SIGSEGV"},  // a fault, sent
   };
-  rlimit cores{};
-  getrlimit(RLIMIT_CORE, &cores);
-  rlimit none = cores;
-  none.rlim_cur = 0;
-  setrlimit(RLIMIT_CORE, &none);
+  // A core file, where the limits let one be written, lands in the run's
+  // own folder and goes with it.
   dir.Write("in.bin", "ABC");
   for (const QuestionSignalCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // A sanitizer's runtime that takes a fault over in this build takes it
+    // in the tool too: not sent.
     struct sigaction action {};
-    // A sanitizer's runtime that takes a fault over takes it in the tool too.
-    if (sigaction(c.signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) continue;
+    if (sigaction(c.signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) {
+      std::cout << c.name << " is a sanitizer's in this build: not sent\n";
+      continue;
+    }
     dir.Write("out.asm", "old");
     OpenScreen(25, 80);
     Launch({"in.bin", "out.asm", "LOGO", "/ASM"});
@@ -168,7 +169,6 @@ TEST_F(QuestionTest, ASignalAtTheQuestionEndsTheToolWithTheTerminalAsItWas) {
     ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
     EXPECT_EQ(dir.Read("out.asm"), "old");
   }
-  setrlimit(RLIMIT_CORE, &cores);
 }
 
 struct TypedAheadCase {
