@@ -5,10 +5,14 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,64 @@ TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas
   ExpectScreen();
 
   ExpectSameMode(terminal->Settings(), before);
+}
+
+// The tool under strace (the parent), as in the test above: its own pid.
+pid_t TracedTool(pid_t tracer) {
+  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+// What /proc says of a process: blocked ('S') in a write, or gone (a zombie
+// not yet reaped, or reaped).
+bool BlockedInAWrite(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'S') return false;
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  syscall >> number;
+  return number == SYS_write;
+}
+
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+// Output stopped with Ctrl-S in the middle of a generation: the tool blocks
+// drawing the bar. SIGTERM still ends it at once, by that signal, with the
+// terminal's mode as it was and the output's lines whole.
+TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
+  dir.Write("in.bin", PatternBytes(65520));
+  OpenScreen(25, 80);
+  Launch({"in.bin", "out.asm", "LOGO"},
+         {TARQUIL_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=1000"});
+  ASSERT_NE(terminal->InitialSettings().c_iflag & IXON, 0u) << "Ctrl-S does not stop output here";
+  ASSERT_TRUE(terminal->WaitForText("Working... "));
+  ASSERT_TRUE(WaitForSize(dir / "out.asm", 8192, *terminal));
+  terminal->Type("\x13");
+  const pid_t tool = TracedTool(terminal->pid());
+  ASSERT_GT(tool, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!BlockedInAWrite(tool) && std::chrono::steady_clock::now() < deadline) usleep(5000);
+  ASSERT_TRUE(BlockedInAWrite(tool)) << "the tool is not blocked writing to the stopped terminal";
+  const auto sent = std::chrono::steady_clock::now();
+  kill(tool, SIGTERM);
+  while (!Gone(tool) && std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(500)) usleep(5000);
+  const bool gone = Gone(tool);
+  EXPECT_TRUE(gone) << "the tool still runs 500 ms after SIGTERM";
+  if (!gone) terminal->Type("\x11");  // Ctrl-Q lets a held-off signal through
+  EXPECT_EQ(Finish(), 128 + SIGTERM);  // strace ends as the tool did
+  ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+  const std::string written = dir.Read("out.asm");
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+  EXPECT_EQ(written.find("FAR_DATA  ENDS"), std::string::npos);
 }
 
 using QuestionTest = TerminalRun;
