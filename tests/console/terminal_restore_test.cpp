@@ -113,8 +113,10 @@ TEST(TerminalRestore, AStalledTerminalDoesNotKeepASignalFromEndingTheProcess) {
     TerminalSession session(terminal, script);
     ASSERT_NE(terminal.InitialSettings().c_iflag & IXON, 0u) << "Ctrl-S does not stop output here";
     ASSERT_TRUE(terminal.WaitForText("\u2592\u2588\u2592\u2588"));
-    if (c.stopKey) terminal.Type("\x13");
-    if (c.stopKey) terminal.Pump(milliseconds(100));  // what was under way before the stop
+    if (c.stopKey) {
+      terminal.Type("\x13");
+      terminal.Pump(milliseconds(100));  // what was under way before the stop
+    }
     ASSERT_TRUE(WaitUntilBlockedInAWrite(terminal.pid())) << "the driver is not blocked in a write";
     terminal.Signal(c.signal);
     // Ended while the terminal still takes nothing: a zombie, not reaped.
@@ -152,10 +154,10 @@ struct EndingSignal {
   int signal;
 };
 const EndingSignal kEndingSignals[] = {
-    {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},
-    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM}, {"SIGPIPE", SIGPIPE},
+    {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},     {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},
+    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM}, {"SIGPIPE", SIGPIPE},
     {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGPWR", SIGPWR},
-    {"SIGSYS", SIGSYS},       {"SIGSEGV", SIGSEGV}, {"SIGBUS", SIGBUS},   {"SIGFPE", SIGFPE},
+    {"SIGSYS", SIGSYS},       {"SIGSEGV", SIGSEGV},     {"SIGBUS", SIGBUS},   {"SIGFPE", SIGFPE},
     {"SIGILL", SIGILL},       {"SIGABRT", SIGABRT},
 };
 

@@ -137,25 +137,23 @@ pid_t TracedTool(pid_t tracer) {
   return child;
 }
 
-// What /proc says of a process: blocked ('S') in a write, or gone (a zombie
-// not yet reaped, or reaped).
-bool BlockedInAWrite(pid_t pid) {
+// A process's state letter from /proc ('S' sleeping, 'Z' a zombie not yet
+// reaped); '?' once it is reaped.
+char StateOf(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const std::size_t close = text.rfind(')');
-  if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'S') return false;
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+bool BlockedInAWrite(pid_t pid) {
   std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   syscall >> number;
-  return number == SYS_write;
+  return StateOf(pid) == 'S' && number == SYS_write;
 }
 
-bool Gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
-}
+bool Gone(pid_t pid) { return StateOf(pid) == 'Z' || StateOf(pid) == '?'; }
 
 // Output stopped with Ctrl-S in the middle of a generation: the tool blocks
 // drawing the bar. SIGTERM still ends it at once, by that signal, with the
@@ -255,7 +253,8 @@ TEST_F(QuestionTest, KeysTypedAfterTheAnswerStayForTheShell) {
     // The shell waits a moment (the keys are typed meanwhile), runs the
     // tool, then reads a line as the shell would read its next command.
     Launch({"in.bin", "out.asm", "LOGO", "/ASM"},
-           {"/bin/sh", "-c", "sleep 0.2; \"$0\" \"$@\"; s=$?; IFS= read -r line; printf '%s' \"$line\" > next.txt; exit $s"});
+           {"/bin/sh", "-c",
+            "sleep 0.2; \"$0\" \"$@\"; s=$?; IFS= read -r line; printf '%s' \"$line\" > next.txt; exit $s"});
     terminal->Type(c.typed);
     EXPECT_EQ(Finish(), c.status);
     EXPECT_EQ(dir.Read("next.txt"), "ls");
