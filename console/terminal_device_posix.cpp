@@ -368,7 +368,8 @@ bool TerminalDevice::TakeInputEvent(InputEvent& event) {
 
 // Waits up to milliseconds (-1: no limit) for input and reads one byte of
 // it: a key's bytes are taken only as far as the key goes, so what was typed
-// after it stays in the terminal. kEnd: the terminal has gone.
+// after it stays in the terminal. kEnd: the terminal has gone, or raw mode
+// could not be taken again after a stop.
 TerminalDevice::ReadResult TerminalDevice::ReadInput(int milliseconds) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
