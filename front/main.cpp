@@ -1,7 +1,7 @@
 // The process boundary: console first, then the argument vector, then the
-// run; every ending goes through EndProcess. No signal or console control
-// handler is installed, so an interrupt takes the platform's default action
-// at any moment.
+// run; every ending goes through EndProcess. No console control handler is
+// installed here, so an interrupt takes the platform's default action at
+// any moment; on Linux the terminal device puts the terminal back first.
 
 #include <cstdlib>
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "tests/console/terminal_session.h"
@@ -260,19 +261,68 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TerminalScreen, ::testing::Values(Size{80, 25}, 
                            return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
                          });
 
-// A terminal taller than the layer's 255 rows: the layer's screen is its
-// top 255 rows, and scrolling them leaves the rows below alone.
-TEST(TerminalScreenTall, ScrollingKeepsTheRowsBelowTheLayersScreen) {
-  ConsoleScript script;
-  for (int row = 250; row < 260; ++row) script.Prefill(0, row, 0x1A, "row " + std::to_string(row));
-  script.StartCursor(0, 254);
-  script.Write("first\r\n").Foreground(147).Write("second\r\n\n").Write("third");
-  VirtualTerminal terminal(260, 40);
-  ExpectTerminalShowsMemoryScreen(terminal, script);
-  for (int row = 255; row < 260; ++row) {
-    EXPECT_EQ(terminal.RowText(row).substr(0, 7), "row " + std::to_string(row));
-    EXPECT_EQ(terminal.CellAt(row, 0).background, AnsiOfPalette(1));
+// A terminal taller than the layer's 255 rows: the layer's screen is a band
+// of 255 rows that holds the cursor.
+class TerminalScreenTall : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 260;
+
+  // Every row numbered, in colour, and the cursor placed.
+  static ConsoleScript Numbered(int cursorColumn, int cursorRow) {
+    ConsoleScript script;
+    for (int row = 0; row < kRows; ++row) script.Prefill(0, row, 0x1A, "row " + std::to_string(row));
+    script.StartCursor(cursorColumn, cursorRow);
+    return script;
   }
+  // What a numbered row shows in its first 8 columns.
+  static std::string Label(int row) {
+    std::string text = "row " + std::to_string(row);
+    text.resize(8, ' ');
+    return text;
+  }
+  void Run(const ConsoleScript& script) {
+    TerminalSession session(terminal, script);
+    ASSERT_EQ(session.Finish(), 0);
+    results = session.Results();
+  }
+  std::string Text(int row) const { return terminal.RowText(row).substr(0, 8); }
+
+  VirtualTerminal terminal{kRows, 40};
+  std::vector<std::string> results;
+};
+
+// The cursor in the bottom 255 rows: the band is those rows, and a scroll
+// of the whole screen scrolls the whole terminal, the rows above with it.
+TEST_F(TerminalScreenTall, WithTheCursorInTheBottomRowsTheWholeTerminalScrolls) {
+  ASSERT_NO_FATAL_FAILURE(Run(Numbered(10, 258).Query().Write("a\r\nb\r\nc")));
+  // The band starts at row 5: the cursor is on its row 254, 1-based 254.
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results[0], "query 1 1 40 255 7 7 255 40 11 254");
+  for (int row = 0; row < 257; ++row) EXPECT_EQ(Text(row), Label(row + 1));
+  EXPECT_EQ(terminal.RowText(257).substr(0, 11), "row 258   a");
+  EXPECT_EQ(Text(258), "bow 259 ");
+  EXPECT_EQ(Text(259), "c       ");
+  EXPECT_EQ(terminal.cursorRow(), 259);
+  EXPECT_EQ(terminal.cursorColumn(), 1);
+}
+
+// The cursor above them: the band is the 255 rows from the cursor's row
+// down, and scrolling it leaves the rows above and below alone.
+TEST_F(TerminalScreenTall, WithTheCursorNearTheTopTheBandStartsAtTheCursor) {
+  std::string lines;
+  for (int i = 0; i < 255; ++i) lines += "x\r\n";
+  ASSERT_NO_FATAL_FAILURE(Run(Numbered(0, 3).Query().Write(lines)));
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results[0], "query 1 1 40 255 7 7 255 40 1 1");
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Text(row), Label(row));
+  // 255 line feeds from the band's top: one scroll of the band.
+  EXPECT_EQ(Text(3), "xow 4   ");
+  EXPECT_EQ(Text(256), "xow 257 ");
+  EXPECT_EQ(Text(257), "        ");
+  EXPECT_EQ(Text(258), Label(258));
+  EXPECT_EQ(Text(259), Label(259));
+  EXPECT_EQ(terminal.cursorRow(), 257);
+  EXPECT_EQ(terminal.cursorColumn(), 0);
 }
 
 // What the device cannot know of: a terminal that shows typed keys itself,
