@@ -44,7 +44,16 @@ run_suite() (
   echo "Windows tests, $1: $(($(date +%s) - start)) s under $loader"
 )
 
-[ $# -gt 0 ] || set -- win32 win64
+# With no build named, the script runs itself once for each, one after the
+# other (side by side they would only share the same cores), so that a
+# failing suite does not keep the other from running; it fails when either
+# did.
+if [ $# -eq 0 ]; then
+  status=0
+  sh scripts/run-windows-tests.sh win32 || status=1
+  sh scripts/run-windows-tests.sh win64 || status=1
+  exit $status
+fi
 for arch in "$@"; do
   case $arch in
     win32) run_suite win32 mingw-w64-i686.cmake /usr/lib/wine/wine ;;
