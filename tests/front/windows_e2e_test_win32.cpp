@@ -410,12 +410,12 @@ TEST_F(WindowsRun, AnInputPathLongerThanMaxPathReachesItsFile) {
     int status;
   };
   const Case cases[] = {
-      {deepName + "in.bin", "out.c", 0},                                 // a relative name of over 300 characters
-      {Path(deepName + "in.bin"), "out.c", 0},                           // the full path
-      {Path(deepName + "IN.BIN"), "out.c", 0},                           // in other case
-      {deepName + "in.b?n", "out.c", 66},                                // a pattern finds it, but names no file
-      {deepName + "missing.bin", "out.c", 1},                            // nothing there
-      {deepName + "..\\..\\..\\..\\..\\here.bin", "here.bin", 2},        // a long name of the output itself
+      {deepName + "in.bin", "out.c", 0},                           // a relative name of over 300 characters
+      {Path(deepName + "in.bin"), "out.c", 0},                     // the full path
+      {Path(deepName + "IN.BIN"), "out.c", 0},                     // in other case
+      {deepName + "in.b?n", "out.c", 66},                          // a pattern finds it, but names no file
+      {deepName + "missing.bin", "out.c", 1},                      // nothing there
+      {deepName + "..\\..\\..\\..\\..\\here.bin", "here.bin", 2},  // a long name of the output itself
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
