@@ -1,7 +1,10 @@
 // The file system on Win32 calls and the C runtime's low-level handles.
 // Every handle is binary (no CR LF translation, no end-of-file byte 26),
 // shared for reading and writing, and not inherited. Names go to the "A"
-// calls as typed, in the system's ANSI code page.
+// calls as typed, in the system's ANSI code page; a name or full path too
+// long for them (MAX_PATH) reaches the existence test, the same-file test
+// and the opening of the input in the "\\?\" form of its full path,
+// through the "W" calls.
 
 #include "files/file_system.h"
 
@@ -13,6 +16,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -36,6 +40,48 @@ int KeepDiskFile(int handle) {
   return -1;
 }
 
+// The longest path of the "\\?\" form, in wide characters with its
+// terminator: the system's limit.
+constexpr DWORD kLongPathLimit = 32767;
+using LongPath = wchar_t[kLongPathLimit];
+
+bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
+  return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
+}
+
+// True when name, or its full path, is too long for the A calls; path then
+// holds the "\\?\" form of the full path ("\\?\UNC\" for a share), which
+// the W calls take as it stands: no "." or ".." left, "\" between the
+// parts. False when the A calls take the name, and when no form of it fits
+// (the A call then fails as before).
+bool LongPathForm(const char* name, LongPath& path) {
+  LongPath wide;
+  const int nameLength = MultiByteToWideChar(CP_ACP, 0, name, -1, wide, kLongPathLimit);
+  if (nameLength == 0) return false;
+  const DWORD fullLength = GetFullPathNameW(wide, kLongPathLimit, path, nullptr);
+  if (fullLength == 0 || fullLength >= kLongPathLimit) return false;
+  if (nameLength <= MAX_PATH && fullLength < MAX_PATH) return false;
+  if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return true;
+  const bool share = StartsWith(path, L"\\\\");
+  const wchar_t* prefix = share ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+  const wchar_t* rest = share ? path + 2 : path;
+  if (std::wcslen(prefix) + std::wcslen(rest) >= kLongPathLimit) return false;
+  std::wcscpy(wide, prefix);
+  std::wcscat(wide, rest);
+  std::wcscpy(path, wide);
+  return true;
+}
+
+// Whether a search found an entry that counts as a file; closes it.
+template <typename Entry, typename NextEntry>
+bool FindsAFile(HANDLE search, Entry& entry, NextEntry next) {
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = CountsAsFile(entry.dwFileAttributes);
+  while (!found && next(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
+  FindClose(search);
+  return found;
+}
+
 struct FileIdentity {
   DWORD volume;
   DWORD indexHigh;
@@ -46,8 +92,12 @@ struct FileIdentity {
 // when it cannot be opened. Opened for no access, shared every way, so
 // that no other user of the file is disturbed.
 bool IdentifyFile(const char* name, FileIdentity& identity) {
-  const HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  LongPath path;
+  const HANDLE file =
+      LongPathForm(name, path)
+          ? CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+          : CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = GetFileInformationByHandle(file, &information) != 0;
@@ -59,13 +109,13 @@ bool IdentifyFile(const char* name, FileIdentity& identity) {
 }  // namespace
 
 bool FileExists(const char* name) {
+  LongPath path;
+  if (LongPathForm(name, path)) {
+    WIN32_FIND_DATAW entry;
+    return FindsAFile(FindFirstFileW(path, &entry), entry, FindNextFileW);
+  }
   WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(name, &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool found = CountsAsFile(entry.dwFileAttributes);
-  while (!found && FindNextFileA(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
-  FindClose(search);
-  return found;
+  return FindsAFile(FindFirstFileA(name, &entry), entry, FindNextFileA);
 }
 
 FileKind KindOfFile(const char* path) {
@@ -96,7 +146,11 @@ bool SameFileOnDisk(const char* first, const char* second) {
          one.indexHigh == other.indexHigh && one.indexLow == other.indexLow;
 }
 
-int OpenForReading(const char* name) { return KeepDiskFile(_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT)); }
+int OpenForReading(const char* name) {
+  constexpr int kFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+  LongPath path;
+  return KeepDiskFile(LongPathForm(name, path) ? _wopen(path, kFlags) : _open(name, kFlags));
+}
 
 int CreateNewFile(const char* name) {
   // _O_EXCL fails on any file that stands there; a device name (NUL, CON)
