@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <tuple>
 
 #include <string>
@@ -71,7 +72,9 @@ std::string Describe(Cell cell) {
 }
 
 std::string Describe(GlyphCell cell) {
-  return "U+" + std::to_string(cell.glyph) + " (decimal) attribute " + std::to_string(cell.attribute);
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cell.glyph));
+  return std::string(code) + " attribute " + std::to_string(cell.attribute);
 }
 
 bool Same(GlyphCell a, GlyphCell b) { return a.glyph == b.glyph && a.attribute == b.attribute; }
