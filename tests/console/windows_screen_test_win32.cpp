@@ -8,9 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <tuple>
-
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/console.h"
