@@ -237,11 +237,12 @@ TEST_F(LayerWrite, APlacementReachesTheDeviceWithWhateverComesNext) {
     const char* what;
     void (*next)();
     int column;  // the device's cursor afterwards, 0-based
+    int reads;   // cursor reads asked of the device
   } cases[] = {
-      {"a write", [] { ConsoleWrite("ab"); }, 6},
-      {"a key read", [] { ReadConsoleKey(); }, 4},
-      {"a screen query", [] { ScreenInfo info{}; QueryScreen(info); }, 4},
-      {"the session's end", [] { CloseConsole(); }, 4},
+      {"a write", [] { ConsoleWrite("ab"); }, 6, 0},
+      {"a key read", [] { ReadConsoleKey(); }, 4, 0},
+      {"a screen query", [] { ScreenInfo info{}; QueryScreen(info); }, 4, 1},
+      {"the session's end", [] { CloseConsole(); }, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,7 +255,7 @@ TEST_F(LayerWrite, APlacementReachesTheDeviceWithWhateverComesNext) {
     EXPECT_EQ(screen.cursorColumn(), c.column);
     EXPECT_EQ(screen.cursorRow(), 2);
     EXPECT_EQ(screen.cursorMoves(), 1);
-    EXPECT_EQ(screen.cursorReads(), std::string(c.what) == "a screen query" ? 1 : 0);
+    EXPECT_EQ(screen.cursorReads(), c.reads);
     CloseConsole();
     EXPECT_EQ(screen.cursorMoves(), 1) << "moved again at the end";
   }
