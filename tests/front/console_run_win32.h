@@ -38,8 +38,12 @@ class ConsoleRun : public ::testing::Test {
   // name included, and returns its exit status, or -1 when it did not end
   // within 20 seconds. Without a console the program is started detached.
   int Run(const std::string& commandLine, bool console = true, const std::string& program = TarquilPath());
-  // Every cell, its attribute, the cursor and the console's own attribute
-  // against the expected screen.
+  // Sets the console's output code page (437 unless a case sets another)
+  // for the runs that follow.
+  void UseCodePage(unsigned codePage);
+  // Every cell's glyph (its code page 437 glyph, read back as Unicode) and
+  // attribute, the cursor, the console's own attribute and code page
+  // against the expected screen; in code page 437 the cells' bytes too.
   void ExpectScreen();
 
   // The working directory's files; names relative to it.
@@ -58,4 +62,5 @@ class ConsoleRun : public ::testing::Test {
   void* input_ = nullptr;   // the console's input
   void* firstScreen_ = nullptr;
   std::uint8_t attribute_ = 7;
+  unsigned codePage_ = 437;
 };

@@ -478,6 +478,31 @@ TEST_F(WindowsRun, TheStartingColourIsGivenBackAfterEachScreen) {
   }
 }
 
+// A console in another code page shows the same glyphs: the banner's
+// frame, the usage screen, the warning's blocks, the prompt, the whole bar
+// and the completion line, in every cell; the code page stays as it was.
+TEST_F(WindowsRun, EveryScreenShowsTheSameGlyphsOnEveryCodePage) {
+  Write("big.bin", std::string(65521, '\xfe'));
+  for (unsigned codePage : {437u, 850u, 65001u}) {
+    SCOPED_TRACE("code page " + std::to_string(codePage));
+    Write("out.asm", "old");
+    UseCodePage(codePage);
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run("tarquil big.bin"), 64);
+    ExpectBanner(*expected);
+    ExpectUsage(*expected);
+    ExpectScreen();
+
+    OpenScreen(25, 80);
+    QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+    EXPECT_EQ(Run("tarquil big.bin out.asm LOGO"), 0);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", true);
+    ExpectGeneration(*expected, "big.bin", "out.asm", true, true);
+    ExpectScreen();
+  }
+}
+
 // Started without a console: nothing is shown, both prompts answer no, the
 // statuses are those of a run on the console.
 TEST_F(WindowsRun, WithoutAConsoleEverythingWorksSilently) {
