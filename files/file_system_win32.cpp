@@ -79,9 +79,9 @@ FileKind KindOfFile(const char* path) {
 }
 
 bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
-  // The directory with "\\*" joined on. Static: the run's own fixed storage,
-  // private to this file; a directory that does not fit it is longer than
-  // any command line can name.
+  // The directory with a backslash and "*" joined on. Static: the run's own
+  // fixed storage, private to this file; a directory that does not fit it
+  // is longer than any command line can name.
   static char pattern[kLongestWord + 3];
   const std::size_t length = std::strlen(directory);
   if (length > kLongestWord) return false;
