@@ -15,9 +15,11 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
-#include <string>
+
+#include "files/longest_word.h"
 
 namespace {
 
@@ -127,11 +129,19 @@ FileKind KindOfFile(const char* path) {
 }
 
 bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
-  std::string pattern = directory;
-  if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '\\';
-  pattern += '*';
+  // The directory with a backslash and "*" joined on. Static: the run's own
+  // fixed storage, private to this file; a directory that does not fit it
+  // is longer than any command line can name.
+  static char pattern[kLongestWord + 3];
+  const std::size_t length = std::strlen(directory);
+  if (length > kLongestWord) return false;
+  std::memcpy(pattern, directory, length);
+  std::size_t end = length;
+  if (end > 0 && pattern[end - 1] != '/' && pattern[end - 1] != '\\') pattern[end++] = '\\';
+  pattern[end++] = '*';
+  pattern[end] = '\0';
   WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  const HANDLE search = FindFirstFileA(pattern, &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   bool accepted = accept(entry.cFileName, context);
   while (!accepted && FindNextFileA(search, &entry)) accepted = accept(entry.cFileName, context);
@@ -180,15 +190,11 @@ std::int64_t SeekFile(int handle, std::int64_t offset, SeekOrigin origin) {
 bool CloseFile(int handle) { return _close(handle) == 0; }
 
 char* ReadProgramPath() {
-  // No path is longer than the system's 32767 characters of two bytes at
-  // most; the buffer grows until the whole path fits.
-  for (DWORD size = MAX_PATH; size <= 65536 * 2; size *= 2) {
-    char* path = static_cast<char*>(std::malloc(size));
-    if (path == nullptr) return nullptr;
-    const DWORD length = GetModuleFileNameA(nullptr, path, size);
-    if (length > 0 && length < size) return path;
-    std::free(path);
-    if (length == 0) return nullptr;
-  }
-  return nullptr;
+  // A path holds at most 32767 characters and its NUL; a longer answer in
+  // the ANSI code page is cut, and a cut path is no path. Static: the path
+  // is the run's own fixed storage, kept for all of it.
+  static char path[32768];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return nullptr;
+  return path;
 }
