@@ -11,20 +11,27 @@ namespace {
 // coordinates, inclusive; sizes and edges are 8 bits wide, like the
 // geometry the layer reports.
 struct ConsoleState {
-  std::uint8_t windowLeft;
-  std::uint8_t windowTop;
-  std::uint8_t windowRight;
-  std::uint8_t windowBottom;
-  TextAttribute currentAttribute;
-  TextAttribute normalAttribute;
-  std::uint8_t screenMode;
-  std::uint8_t screenHeight;
-  std::uint8_t screenWidth;
-  int pendingKey;
-  ConsoleDevice* device;  // null: no console
+  std::uint8_t windowLeft = 0;
+  std::uint8_t windowTop = 0;
+  std::uint8_t windowRight = 0;
+  std::uint8_t windowBottom = 0;
+  TextAttribute currentAttribute = 0;
+  TextAttribute normalAttribute = 0;
+  std::uint8_t screenMode = 0;
+  std::uint8_t screenHeight = 0;
+  std::uint8_t screenWidth = 0;
+  int pendingKey = -1;
+  // A placement not yet handed to the device, inside the window. The next
+  // write starts there without asking the device, and its own closing
+  // cursor move supersedes it; whatever else reads or waits on the console,
+  // and the session's end, hand it on first.
+  bool placementPending = false;
+  std::uint8_t placedColumn = 0;
+  std::uint8_t placedRow = 0;
+  ConsoleDevice* device = nullptr;  // null: no console
 };
 
-ConsoleState g_console = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
+ConsoleState g_console;
 
 constexpr int kPieceSize = 80;  // bytes handed to the writer at once
 constexpr int kRunSize = 80;    // cells sent to the screen at once
@@ -56,6 +63,28 @@ void ReadCursorInWindow(int& x, int& y) {
   y = std::clamp<int>(y, c.windowTop, c.windowBottom);
 }
 
+// Where a write starts: a pending placement, else the device's cursor.
+void CursorForWrite(int& x, int& y) {
+  const ConsoleState& c = g_console;
+  if (c.placementPending) {
+    x = c.placedColumn;
+    y = c.placedRow;
+    return;
+  }
+  ReadCursorInWindow(x, y);
+}
+
+void MoveCursor(int x, int y) {
+  g_console.device->SetCursor(x, y);
+  g_console.placementPending = false;
+}
+
+// Hands a pending placement on, so that the device's cursor is the true one.
+void SettlePlacement() {
+  const ConsoleState& c = g_console;
+  if (c.placementPending) MoveCursor(c.placedColumn, c.placedRow);
+}
+
 // Glyphs collected for one row, ending just before column x.
 class CellRun {
  public:
@@ -79,7 +108,7 @@ void WritePiece(const std::uint8_t* bytes, int length) {
   ConsoleState& c = g_console;
   int x;
   int y;
-  ReadCursorInWindow(x, y);
+  CursorForWrite(x, y);
   CellRun run;
   for (int i = 0; i < length; ++i) {
     const std::uint8_t b = bytes[i];
@@ -119,7 +148,7 @@ void WritePiece(const std::uint8_t* bytes, int length) {
     }
   }
   run.Flush(x, y);
-  c.device->SetCursor(x, y);
+  MoveCursor(x, y);
 }
 
 // Hands formatted bytes to the writer in pieces of at most 80.
@@ -145,7 +174,7 @@ class PieceWriter {
 }  // namespace
 
 void StartConsoleOn(ConsoleDevice* device) {
-  g_console = ConsoleState{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
+  g_console = ConsoleState{};
   ScreenState screen{};
   // A screen without a cell to write in is no console either.
   if (device != nullptr && device->ReadScreenState(screen) && CapAt255(screen.width) > 0 &&
@@ -165,7 +194,9 @@ void StartConsoleOn(ConsoleDevice* device) {
 }
 
 void CloseConsole() {
-  if (g_console.device != nullptr) g_console.device->Close();
+  if (g_console.device == nullptr) return;
+  SettlePlacement();
+  g_console.device->Close();
   g_console.device = nullptr;
 }
 
@@ -201,7 +232,9 @@ int ReadConsoleKey() {
     c.pendingKey = -1;
     return key;
   }
-  if (c.device == nullptr || !c.device->EnterRawInput()) return -1;
+  if (c.device == nullptr) return -1;
+  SettlePlacement();
+  if (!c.device->EnterRawInput()) return -1;
   int result = -1;
   InputEvent event{};
   while (c.device->TakeInputEvent(event)) {
@@ -237,17 +270,24 @@ void QueryScreen(ScreenInfo& info) {
   info.ScreenWidth = c.screenWidth;
   int x = 0;
   int y = 0;
-  if (c.device != nullptr) ReadCursorInWindow(x, y);
+  if (c.device != nullptr) {
+    SettlePlacement();
+    ReadCursorInWindow(x, y);
+  }
   info.CursorColumn = static_cast<std::uint8_t>(x - c.windowLeft + 1);
   info.CursorRow = static_cast<std::uint8_t>(y - c.windowTop + 1);
 }
 
 void PlaceCursor(int column, int row) {
-  const ConsoleState& c = g_console;
+  ConsoleState& c = g_console;
   // Wider than int, so that no column or row, however far out, overflows.
   const long long x = static_cast<long long>(c.windowLeft) + column - 1;
   const long long y = static_cast<long long>(c.windowTop) + row - 1;
   if (c.device == nullptr) return;
   if (y < c.windowTop || y > c.windowBottom || x < c.windowLeft || x > c.windowRight) return;
-  c.device->SetCursor(static_cast<int>(x), static_cast<int>(y));
+  // The move waits for whatever comes next: a write's own closing move
+  // supersedes it (a bar draw is one placement and one write).
+  c.placementPending = true;
+  c.placedColumn = static_cast<std::uint8_t>(x);
+  c.placedRow = static_cast<std::uint8_t>(y);
 }

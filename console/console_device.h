@@ -90,9 +90,10 @@ class ConsoleDevice {
   virtual bool ReadScreenState(ScreenState& state) = 0;
   // False when the position cannot be read.
   virtual bool ReadCursor(int& column, int& row) = 0;
-  // WriteConsoleOutputA: count cells into one row, cursor not moved.
+  // WriteConsoleOutputW, each byte as its code page 437 glyph: count cells
+  // into one row, cursor not moved.
   virtual void WriteCells(int column, int row, const Cell* cells, int count) = 0;
-  // ScrollConsoleScreenBufferA: the rectangle moves up one row, clipped to
+  // ScrollConsoleScreenBufferW: the rectangle moves up one row, clipped to
   // itself; its bottom row is filled with the fill cell.
   virtual void ScrollUp(int left, int top, int right, int bottom, Cell fill) = 0;
   // SetConsoleCursorPosition.

@@ -41,6 +41,14 @@ constexpr char32_t kCodePoints[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // ° ∙ · √ ⁿ ² ■ nbsp
 };
 
+constexpr bool AllInTheBasicPlane() {
+  for (char32_t c : kCodePoints) {
+    if (c > 0xFFFF || (c >= 0xD800 && c < 0xE000)) return false;
+  }
+  return true;
+}
+static_assert(AllInTheBasicPlane(), "every glyph is one UTF-16 unit and at most three UTF-8 bytes");
+
 constexpr Utf8Glyph EncodeUtf8(char32_t c) {
   if (c < 0x80) return Utf8Glyph{1, {static_cast<char>(c), 0, 0}};
   if (c < 0x800) {
@@ -69,6 +77,8 @@ constexpr GlyphTable kGlyphs = MakeGlyphTable();
 char32_t Cp437CodePoint(std::uint8_t byte) { return kCodePoints[byte]; }
 
 const Utf8Glyph& Cp437Glyph(std::uint8_t byte) { return kGlyphs.glyphs[byte]; }
+
+char16_t Cp437Utf16(std::uint8_t byte) { return static_cast<char16_t>(kCodePoints[byte]); }
 
 int Cp437ByteOf(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);

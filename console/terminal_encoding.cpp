@@ -14,7 +14,11 @@ constexpr char kReset[] = "\x1b[0m";
 constexpr std::size_t kCursorMoveBytes = 10;  // ESC [ 255 ; 255 H
 constexpr std::size_t kColourBytes = 9;       // ESC [ 97 ; 107 m
 constexpr std::size_t kGlyphBytes = 3;        // UTF-8 in the Basic Multilingual Plane
-static_assert(kCursorMoveBytes + TerminalEncoding::kMostCells * (kColourBytes + kGlyphBytes) + sizeof kReset - 1 <=
+constexpr std::size_t kAlongRowBytes = 6;     // ESC [ 254 C
+// A row sent in part: a move along the row stands in for one or more cells
+// of at most kColourBytes + kGlyphBytes each, and one more ends the row.
+static_assert(kCursorMoveBytes + TerminalEncoding::kMostCells * (kColourBytes + kGlyphBytes) + kAlongRowBytes +
+                      sizeof kReset - 1 <=
                   TerminalEncoding::kCapacity,
               "the largest call fits the buffer");
 
@@ -42,6 +46,22 @@ void TerminalEncoding::PutCursorMove(int column, int row) {
   Put(";", 1);
   PutNumber(column + 1);
   Put("H", 1);
+}
+
+void TerminalEncoding::PutCursorForward(int columns) {
+  if (columns <= 0) return;
+  Put("\x1b[", 2);
+  if (columns > 1) PutNumber(columns);  // a count of 1 goes without saying
+  Put("C", 1);
+}
+
+std::size_t TerminalEncoding::CursorForwardLength(int columns) {
+  if (columns <= 0) return 0;
+  std::size_t digits = 0;
+  if (columns > 1) {
+    for (int rest = columns; rest > 0; rest /= 10) ++digits;
+  }
+  return 3 + digits;
 }
 
 void TerminalEncoding::PutAttribute(TextAttribute attribute) {

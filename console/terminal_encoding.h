@@ -30,6 +30,10 @@ class TerminalEncoding {
   void PutNumber(int value);
   // CUP, 0-based here, 1-based on the wire.
   void PutCursorMove(int column, int row);
+  // CUF: columns to the right along the cursor's row, and the bytes that
+  // takes.
+  void PutCursorForward(int columns);
+  static std::size_t CursorForwardLength(int columns);
   // SGR for the attribute; the normal one is the reset.
   void PutAttribute(TextAttribute attribute);
   void PutReset();

@@ -9,11 +9,17 @@
 // of the seam is the one Win32 call it is named after.
 //
 // Screen: the whole screen buffer when it is at most 255 by 255. A larger
-// buffer (a console keeping thousands of rows of history) is seen as the
-// band of at most 255 rows that starts at the visible window's top row and
-// at most 255 columns from the left; the layer's rows are mapped onto the
-// buffer's by the band's first row. Scrolling the whole band takes the
-// buffer's rows above it along, so the history stays in one piece.
+// buffer (a console keeping thousands of rows of history) is seen as a band
+// of at most 255 rows and 255 columns from the left that holds the cursor:
+// from the visible window's top row when the cursor lies in the 255 rows
+// from there, otherwise from the cursor's row; fewer rows where the buffer
+// ends sooner. The layer's rows are mapped onto the buffer's by the band's
+// first row. Scrolling the whole band takes the buffer's rows above it
+// along, so the history stays in one piece.
+//
+// Cells are written as the Unicode characters of their code page 437
+// glyphs (WriteConsoleOutputW), so they show the same on every code page;
+// the console's own code page is never changed.
 class WindowsConsoleDevice : public ConsoleDevice {
  public:
   WindowsConsoleDevice() = default;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "console/cp437.h"
 #include "console/key_record.h"
 
 namespace {
@@ -16,9 +17,24 @@ HANDLE OpenDevice(const char* name) {
 
 SHORT Short(int value) { return static_cast<SHORT>(value); }
 
+// The buffer row of the screen's row 0: the whole buffer when it fits the
+// layer's geometry; otherwise a band that holds the cursor, from the
+// visible window's top row when the cursor lies in the 255 rows from there,
+// else (the view scrolled back, or the cursor above the window) from the
+// cursor's own row.
+int BandTopOf(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  if (info.dwSize.X <= kMaxSide && info.dwSize.Y <= kMaxSide) return 0;
+  const int windowTop = info.srWindow.Top;
+  const int cursorRow = info.dwCursorPosition.Y;
+  if (cursorRow >= windowTop && cursorRow - windowTop < kMaxSide) return windowTop;
+  return cursorRow;
+}
+
+// The cell's code page 437 glyph as Unicode, so that it shows the same
+// whatever code page the console is in.
 CHAR_INFO CharInfoOf(Cell cell) {
   CHAR_INFO info{};
-  info.Char.AsciiChar = static_cast<CHAR>(cell.byte);
+  info.Char.UnicodeChar = static_cast<WCHAR>(Cp437Utf16(cell.byte));
   info.Attributes = cell.attribute;
   return info;
 }
@@ -39,8 +55,7 @@ bool WindowsConsoleDevice::Open() {
 bool WindowsConsoleDevice::ReadScreenState(ScreenState& state) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (output_ == nullptr || !GetConsoleScreenBufferInfo(output_, &info)) return false;
-  const bool fits = info.dwSize.X <= kMaxSide && info.dwSize.Y <= kMaxSide;
-  bandTop_ = fits ? 0 : info.srWindow.Top;
+  bandTop_ = BandTopOf(info);
   const int bandHeight = info.dwSize.Y - bandTop_;
   const COORD largest = GetLargestConsoleWindowSize(output_);
   state.width = info.dwSize.X < kMaxSide ? info.dwSize.X : kMaxSide;
@@ -67,7 +82,7 @@ void WindowsConsoleDevice::WriteCells(int column, int row, const Cell* cells, in
   for (int i = 0; i < count; ++i) run[i] = CharInfoOf(cells[i]);
   const SHORT y = Short(row + bandTop_);
   SMALL_RECT region{Short(column), y, Short(column + count - 1), y};
-  WriteConsoleOutputA(output_, run, COORD{Short(count), 1}, COORD{0, 0}, &region);
+  WriteConsoleOutputW(output_, run, COORD{Short(count), 1}, COORD{0, 0}, &region);
 }
 
 // The rows top+1..bottom move to the top row, clipped to the rectangle, and
@@ -87,7 +102,7 @@ void WindowsConsoleDevice::ScrollUp(int left, int top, int right, int bottom, Ce
   const SMALL_RECT moved{Short(left), Short(first + 1), Short(right), Short(last)};
   const SMALL_RECT clip{Short(left), Short(first), Short(right), Short(last)};
   const CHAR_INFO blank = CharInfoOf(fill);
-  ScrollConsoleScreenBufferA(output_, &moved, &clip, COORD{Short(left), Short(first)}, &blank);
+  ScrollConsoleScreenBufferW(output_, &moved, &clip, COORD{Short(left), Short(first)}, &blank);
 }
 
 void WindowsConsoleDevice::SetCursor(int column, int row) {

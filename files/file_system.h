@@ -132,7 +132,7 @@ bool CloseFile(int handle);
 
 // ---- The process
 
-// The full path of the running program's own file, in memory from
-// std::malloc that the caller frees; nullptr when the platform does not
-// tell it or memory cannot be had.
+// The full path of the running program's own file, in a buffer of this
+// file system's own that later calls leave as it is; nullptr when the
+// platform does not tell it or it does not fit that buffer.
 char* ReadProgramPath();

@@ -6,11 +6,11 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,19 +189,12 @@ bool CloseFile(int handle) {
 }
 
 char* ReadProgramPath() {
-  for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
-    char* path = static_cast<char*>(std::malloc(size));
-    if (path == nullptr) return nullptr;
-    const ssize_t length = readlink("/proc/self/exe", path, size);
-    if (length < 0) {
-      std::free(path);
-      return nullptr;
-    }
-    if (static_cast<std::size_t>(length) < size) {
-      path[length] = '\0';
-      return path;
-    }
-    std::free(path);  // may have been cut: try a larger buffer
-  }
-  return nullptr;
+  // The system builds the link's text in a buffer of PATH_MAX bytes, so
+  // the answer is at most PATH_MAX - 1 bytes and one more holds its NUL.
+  // Static: the path is the run's own fixed storage, kept for all of it.
+  static char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return nullptr;
+  path[length] = '\0';
+  return path;
 }

@@ -1,7 +1,10 @@
 // The file system on Win32 calls and the C runtime's low-level handles.
 // Every handle is binary (no CR LF translation, no end-of-file byte 26),
 // shared for reading and writing, and not inherited. Names go to the "A"
-// calls as typed, in the system's ANSI code page.
+// calls as typed, in the system's ANSI code page; a name or full path too
+// long for them (MAX_PATH) reaches the existence test, the same-file test
+// and the opening of the input in the "\\?\" form of its full path,
+// through the "W" calls.
 
 #include "files/file_system.h"
 
@@ -13,9 +16,10 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <cwchar>
+
+#include "files/longest_word.h"
 
 namespace {
 
@@ -38,12 +42,57 @@ int KeepDiskFile(int handle) {
   return -1;
 }
 
+// The longest path of the "\\?\" form, in wide characters with its
+// terminator: the system's limit.
+constexpr DWORD kLongPathLimit = 32767;
+using LongPath = wchar_t[kLongPathLimit];
+
+bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
+  return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
+}
+
+// True when name, or its full path, is too long for the A calls; path then
+// holds the "\\?\" form of the full path ("\\?\UNC\" for a share), which
+// the W calls take as it stands: no "." or ".." left, "\" between the
+// parts. False when the A calls take the name, and when no form of it fits
+// (the A call then fails as before).
+bool LongPathForm(const char* name, LongPath& path) {
+  LongPath wide;
+  const int nameLength = MultiByteToWideChar(CP_ACP, 0, name, -1, wide, kLongPathLimit);
+  if (nameLength == 0) return false;
+  const DWORD fullLength = GetFullPathNameW(wide, kLongPathLimit, path, nullptr);
+  if (fullLength == 0 || fullLength >= kLongPathLimit) return false;
+  if (nameLength <= MAX_PATH && fullLength < MAX_PATH) return false;
+  if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return true;
+  const bool share = StartsWith(path, L"\\\\");
+  const wchar_t* prefix = share ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+  const wchar_t* rest = share ? path + 2 : path;
+  if (std::wcslen(prefix) + std::wcslen(rest) >= kLongPathLimit) return false;
+  std::wcscpy(wide, prefix);
+  std::wcscat(wide, rest);
+  std::wcscpy(path, wide);
+  return true;
+}
+
+// Whether a search found an entry that counts as a file; closes it.
+template <typename Entry, typename NextEntry>
+bool FindsAFile(HANDLE search, Entry& entry, NextEntry next) {
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = CountsAsFile(entry.dwFileAttributes);
+  while (!found && next(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
+  FindClose(search);
+  return found;
+}
+
 // An existing entry opened for no access, shared every way, so that no
 // other user of the file is disturbed; a link or other reparse point is
 // opened itself when asked, not what it leads to.
 HANDLE OpenToLookAt(const char* name, DWORD flags) {
-  return CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  LongPath path;
+  return LongPathForm(name, path)
+             ? CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr)
+             : CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
@@ -128,13 +177,13 @@ int ReplaceOutput(const OutputPlace& place) {
 }  // namespace
 
 bool FileExists(const char* name) {
+  LongPath path;
+  if (LongPathForm(name, path)) {
+    WIN32_FIND_DATAW entry;
+    return FindsAFile(FindFirstFileW(path, &entry), entry, FindNextFileW);
+  }
   WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(name, &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool found = CountsAsFile(entry.dwFileAttributes);
-  while (!found && FindNextFileA(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
-  FindClose(search);
-  return found;
+  return FindsAFile(FindFirstFileA(name, &entry), entry, FindNextFileA);
 }
 
 FileKind KindOfFile(const char* path) {
@@ -146,11 +195,19 @@ FileKind KindOfFile(const char* path) {
 }
 
 bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
-  std::string pattern = directory;
-  if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '\\';
-  pattern += '*';
+  // The directory with a backslash and "*" joined on. Static: the run's own
+  // fixed storage, private to this file; a directory that does not fit it
+  // is longer than any command line can name.
+  static char pattern[kLongestWord + 3];
+  const std::size_t length = std::strlen(directory);
+  if (length > kLongestWord) return false;
+  std::memcpy(pattern, directory, length);
+  std::size_t end = length;
+  if (end > 0 && pattern[end - 1] != '/' && pattern[end - 1] != '\\') pattern[end++] = '\\';
+  pattern[end++] = '*';
+  pattern[end] = '\0';
   WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  const HANDLE search = FindFirstFileA(pattern, &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   bool accepted = accept(entry.cFileName, context);
   while (!accepted && FindNextFileA(search, &entry)) accepted = accept(entry.cFileName, context);
@@ -164,7 +221,11 @@ bool SameFileOnDisk(const char* first, const char* second) {
   return IdentifyFile(first, one) && IdentifyFile(second, other) && SameIdentity(one, other);
 }
 
-int OpenForReading(const char* name) { return KeepDiskFile(_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT)); }
+int OpenForReading(const char* name) {
+  constexpr int kFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+  LongPath path;
+  return KeepDiskFile(LongPathForm(name, path) ? _wopen(path, kFlags) : _open(name, kFlags));
+}
 
 int CreateNewFile(const char* name) {
   // _O_EXCL fails on any file that stands there; a device name (NUL, CON)
@@ -209,6 +270,7 @@ int CreateOutput(const OutputPlace& place, bool replace) {
 
 void MarkArchive(const OutputPlace& place) { SetFileAttributesA(place.name, FILE_ATTRIBUTE_ARCHIVE); }
 
+
 std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
   return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
 }
@@ -226,15 +288,11 @@ std::int64_t SeekFile(int handle, std::int64_t offset, SeekOrigin origin) {
 bool CloseFile(int handle) { return _close(handle) == 0; }
 
 char* ReadProgramPath() {
-  // No path is longer than the system's 32767 characters of two bytes at
-  // most; the buffer grows until the whole path fits.
-  for (DWORD size = MAX_PATH; size <= 65536 * 2; size *= 2) {
-    char* path = static_cast<char*>(std::malloc(size));
-    if (path == nullptr) return nullptr;
-    const DWORD length = GetModuleFileNameA(nullptr, path, size);
-    if (length > 0 && length < size) return path;
-    std::free(path);
-    if (length == 0) return nullptr;
-  }
-  return nullptr;
+  // A path holds at most 32767 characters and its NUL; a longer answer in
+  // the ANSI code page is cut, and a cut path is no path. Static: the path
+  // is the run's own fixed storage, kept for all of it.
+  static char path[32768];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return nullptr;
+  return path;
 }

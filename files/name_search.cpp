@@ -1,17 +1,29 @@
 #include "files/name_search.h"
 
+#include <cstddef>
 #include <cstring>
-#include <string>
 
 #include "files/file_system.h"
+#include "files/longest_word.h"
 #include "files/wildcard.h"
 
 namespace {
 
+// The longest name a directory lists: 255 bytes on Linux, 259 characters
+// of MAX_PATH on Windows.
+constexpr std::size_t kLongestEntryName = 259;
+
+// The pattern's directory, and that directory with each listed name joined
+// on for the test of what stands there. Static: the run's own fixed
+// storage, private to this file; they hold any directory a command line
+// can name.
+char directory[kLongestWord + 1];
+char joined[kLongestWord + kLongestEntryName + 1];
+
 bool IsHiddenName(const char* name) { return name[0] == '.'; }
 
 struct Search {
-  std::string directory;  // ends in "/", so a name joins on as it is
+  std::size_t directoryLength;  // ending in "/"
   const char* pattern;
 };
 
@@ -19,7 +31,10 @@ bool CountsAsFound(const char* name, void* context) {
   const Search& search = *static_cast<const Search*>(context);
   if (IsHiddenName(name) && !IsHiddenName(search.pattern)) return false;
   if (!MatchesWildcard(search.pattern, name)) return false;
-  return KindOfFile((search.directory + name).c_str()) == FileKind::kRegular;
+  const std::size_t length = std::strlen(name);
+  if (length > kLongestEntryName) return false;
+  std::memcpy(joined + search.directoryLength, name, length + 1);
+  return KindOfFile(joined) == FileKind::kRegular;
 }
 
 }  // namespace
@@ -28,6 +43,11 @@ bool SearchByNameRules(const char* name) {
   const char* slash = std::strrchr(name, '/');
   const char* lastComponent = slash == nullptr ? name : slash + 1;
   if (!HasWildcard(lastComponent)) return KindOfFile(name) == FileKind::kRegular;
-  Search search{slash == nullptr ? std::string("./") : std::string(name, lastComponent), lastComponent};
-  return ScanDirectory(search.directory.c_str(), CountsAsFound, &search);
+  const char* start = slash == nullptr ? "./" : name;
+  Search search{slash == nullptr ? 2 : static_cast<std::size_t>(lastComponent - name), lastComponent};
+  if (search.directoryLength > kLongestWord) return false;  // no command line names it
+  std::memcpy(directory, start, search.directoryLength);
+  directory[search.directoryLength] = '\0';
+  std::memcpy(joined, directory, search.directoryLength);
+  return ScanDirectory(directory, CountsAsFound, &search);
 }

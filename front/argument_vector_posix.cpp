@@ -1,6 +1,8 @@
 // The argument vector on Linux: the words as the process received them, no
 // splitting and no wildcard expansion of our own; only entry 0 becomes the
-// program's full path where the system reports it.
+// program's full path where the system reports it. The delivered vector is
+// the storage: its entry 0 is replaced in place, so a word of any length
+// the system passes costs nothing more.
 
 #include "front/argument_vector.h"
 
@@ -9,16 +11,17 @@
 namespace {
 
 char noPath[] = "";
+// For a process started with no words at all: entry 0 and the null entry.
+char* noWords[] = {noPath, nullptr};
 
 }  // namespace
 
-ArgumentVector::ArgumentVector(int deliveredCount, char** delivered) : programPath_(ReadProgramPath()) {
-  entries_.reserve(static_cast<std::size_t>(deliveredCount > 0 ? deliveredCount : 0) + 2);
-  if (programPath_ != nullptr) {
-    entries_.push_back(programPath_);
-  } else {
-    entries_.push_back(deliveredCount > 0 ? delivered[0] : noPath);
+ArgumentVector FormArgumentVector(int deliveredCount, char** delivered) {
+  if (deliveredCount < 1) {
+    delivered = noWords;
+    deliveredCount = 1;
   }
-  for (int i = 1; i < deliveredCount; ++i) entries_.push_back(delivered[i]);
-  entries_.push_back(nullptr);
+  char* path = ReadProgramPath();
+  if (path != nullptr) delivered[0] = path;
+  return {deliveredCount, delivered};
 }

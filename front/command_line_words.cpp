@@ -18,20 +18,22 @@ const char* SkipProgramName(const char* line) {
 
 }  // namespace
 
-CommandLineWords SplitCommandLine(const char* commandLine) {
+bool SplitCommandLine(const char* commandLine, CommandLineWords& words) {
+  words.count = 0;
   const char* in = SkipProgramName(commandLine);
-  const std::size_t length = std::strlen(in);
-  CommandLineWords words;
   // A word never comes out longer than it was typed, and each one but the
-  // last is followed by a separator that can stand for its NUL; a word takes
-  // at least one byte and a separator another.
-  words.text.resize(length + 1);
-  words.starts.reserve((length + 1) / 2);
-  char* out = words.text.data();
+  // last is followed by a separator that can stand for its NUL: the text
+  // takes at most the line's bytes and one NUL.
+  if (std::strlen(in) > kMostCommandLineBytes) return false;
+  char* out = words.text;
   for (;;) {
     while (IsSeparator(*in)) ++in;
-    if (*in == '\0') break;
-    words.starts.push_back(static_cast<std::size_t>(out - words.text.data()));
+    if (*in == '\0') return true;
+    if (words.count == kMostWords) {
+      words.count = 0;
+      return false;
+    }
+    words.starts[words.count++] = static_cast<std::size_t>(out - words.text);
     bool quoted = false;
     while (*in != '\0' && (quoted || !IsSeparator(*in))) {
       if (in[0] == '\\' && in[1] == '"') {
@@ -46,5 +48,4 @@ CommandLineWords SplitCommandLine(const char* commandLine) {
     }
     *out++ = '\0';
   }
-  return words;
 }

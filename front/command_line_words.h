@@ -1,13 +1,21 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 // The words of one command-line string, where the platform hands the process
 // a single string rather than an argument vector.
+
+// A command line holds at most 32767 characters; in the ANSI code page one
+// takes at most three bytes.
+inline constexpr std::size_t kMostCommandLineBytes = 3 * 32767;
+// Each word takes at least one character and the separator before it.
+inline constexpr std::size_t kMostWords = 32767 / 2;
+
+// Fixed storage for the words of any line the system hands over.
 struct CommandLineWords {
-  std::vector<char> text;           // every word with its NUL, one after another
-  std::vector<std::size_t> starts;  // where each word begins in text, in order
+  char text[kMostCommandLineBytes + 1];  // every word with its NUL, one after another
+  std::size_t starts[kMostWords];        // where each word begins in text, in order
+  std::size_t count;
 };
 
 // Splits commandLine into the words that follow the program name.
@@ -22,5 +30,7 @@ struct CommandLineWords {
 // A word made only of an empty run is an empty word. "*" and "?" are bytes
 // like any other: nothing is expanded.
 //
-// Both vectors are sized once from the length of the line.
-CommandLineWords SplitCommandLine(const char* commandLine);
+// False, with no words, when the line does not fit: more than
+// kMostCommandLineBytes bytes after the program name, or more than
+// kMostWords words. No line that the system hands over is either.
+bool SplitCommandLine(const char* commandLine, CommandLineWords& words);

@@ -1,7 +1,10 @@
 // The process boundary: the process's own settings, the console, then the
 // argument vector, then the run; every ending goes through EndProcess. No
-// signal or console control handler is installed, so an interrupt takes
-// the platform's default action at any moment.
+// console control handler is installed here, so an interrupt takes the
+// platform's default action at any moment; on Linux the terminal device
+// puts the terminal back first. Nothing is taken from the heap: start-up
+// forms the vector in fixed storage, so there is nothing to release before
+// the end.
 
 #include <cstdlib>
 
@@ -20,10 +23,6 @@
 int main(int deliveredCount, char** delivered) {
   SetUpProcess();
   StartConsole();
-  int status;
-  {
-    ArgumentVector arguments(deliveredCount, delivered);
-    status = RunFlow(arguments.count(), arguments.entries());
-  }  // what start-up allocated is released before the process ends
-  EndProcess(status);
+  const ArgumentVector arguments = FormArgumentVector(deliveredCount, delivered);
+  EndProcess(RunFlow(arguments.count, arguments.entries));
 }

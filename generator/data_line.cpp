@@ -42,6 +42,10 @@ static_assert(Length(kAsmNoBytes) <= kAsmBodyMost && Length(kCNoBytes) <= kCBody
 static_assert(Length(kAsmLaterLead) + kAsmBodyMost < kLineBufferSize &&
                   Length(kCLaterLead) + kCBodyMost < kLineBufferSize,
               "every later line fits the line buffer");
+static_assert(Length(kCHeadStart) + Length(kCHeadEnd) + kCBodyMost < kLineBufferSize &&
+                  Length(kAsmLeadEnd) + kAsmBodyMost < kLineBufferSize &&
+                  Length(kClipperLead) + kAsmBodyMost < kLineBufferSize,
+              "a first line fits its buffer with a name of kLongestWord bytes");
 
 char* Put(char* at, const char* text, std::size_t length) {
   std::memcpy(at, text, length);
@@ -75,12 +79,6 @@ char* PutBytes(char* at, OutputMode mode, const std::uint8_t* chunk, std::size_t
 }
 
 }  // namespace
-
-std::size_t FirstLineCapacity(const char* functionName, OutputMode mode) {
-  if (mode == CFunction) return Length(kCHeadStart) + std::strlen(functionName) + Length(kCHeadEnd) + kCBodyMost;
-  if (mode == AsmModule) return std::strlen(functionName) + Length(kAsmLeadEnd) + kAsmBodyMost;
-  return Length(kClipperLead) + kAsmBodyMost;
-}
 
 std::size_t BuildFirstDataLine(char* line, const char* functionName, OutputMode mode,
                                const std::uint8_t* chunk, std::size_t count) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "files/longest_word.h"
 #include "generator/output_mode.h"
 
 // The data lines: each chunk of input bytes becomes one line of the form,
@@ -12,12 +13,13 @@
 inline constexpr std::size_t kChunkSize = 16;
 // Holds any data line but the first, with room to spare.
 inline constexpr std::size_t kLineBufferSize = 200;
-
-// The room the first data line needs at most (it grows with FunctionName).
-std::size_t FirstLineCapacity(const char* functionName, OutputMode mode);
+// Holds the first data line of any FunctionName a command line can pass:
+// the name and, as for any other line, the rest.
+inline constexpr std::size_t kFirstLineBufferSize = kLongestWord + kLineBufferSize;
 
 // Builds the first data line of count bytes (1 to kChunkSize) in line,
-// which holds FirstLineCapacity bytes, and returns its length. A count of 0
+// which holds kFirstLineBufferSize bytes, with a FunctionName of at most
+// kLongestWord bytes, and returns its length. A count of 0
 // gives the line of an empty input: the label or the function head over no
 // bytes at all, so the source still assembles or compiles.
 std::size_t BuildFirstDataLine(char* line, const char* functionName, OutputMode mode,

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
-#include "generator/data_line.h"
 #include "files/file_system.h"
+#include "files/longest_word.h"
+#include "generator/data_line.h"
 #include "generator/source_texts.h"
 
 namespace {
+
+// The first data line, with a FunctionName of any length a command line can
+// pass: the run's fixed storage, private to this file.
+char firstLine[kFirstLineBufferSize];
 
 // One row of the fixed texts, without its NUL, with one write.
 bool WriteText(const char* text, int handle) { return WriteBytes(handle, text, std::strlen(text)); }
@@ -35,6 +39,9 @@ std::uint32_t ProgressTotal(int input) {
 
 GenerateResult WriteSource(int input, int output, const char* functionName, OutputMode mode,
                            LineProgress& progress) {
+  // The first line carries FunctionName whole and goes out with one write:
+  // it is built whole in its buffer first.
+  if (std::strlen(functionName) > kLongestWord) return GenerateResult::kWriteFailed;
   if (!WriteRows(kTextsBeforeData, kTextsBeforeDataCount, output, functionName, mode)) {
     return GenerateResult::kWriteFailed;
   }
@@ -43,17 +50,7 @@ GenerateResult WriteSource(int input, int output, const char* functionName, Outp
   // A handle that cannot be sought (a pipe) is read from where it stands.
   SeekFile(input, 0, SeekOrigin::kStart);
 
-  // The first line carries FunctionName, of any length; it gets a buffer of
-  // its own, sized once here, only when it would not fit the line buffer.
   char lineBuffer[kLineBufferSize];
-  char* firstLine = lineBuffer;
-  std::unique_ptr<char[]> longFirstLine;
-  const std::size_t firstLineCapacity = FirstLineCapacity(functionName, mode);
-  if (firstLineCapacity > kLineBufferSize) {
-    longFirstLine.reset(new char[firstLineCapacity]);
-    firstLine = longFirstLine.get();
-  }
-
   std::uint8_t chunk[kChunkSize];
   std::uint32_t encoded = 0;
   bool firstLinePlaced = false;

@@ -6,8 +6,10 @@
 packages_build="cmake g++ make"
 # The Linux test suite.
 packages_test="gcc clang pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace"
-# The Windows build and its tests under Wine.
-packages_windows="g++-mingw-w64-x86-64-posix wine wine64"
+# The Windows builds (32-bit and 64-bit, win32 thread model) and their
+# tests under Wine of each bit width; wine32 comes from the i386
+# architecture (need_i386_architecture).
+packages_windows="g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386"
 # The fuzz targets (clang's libFuzzer and sanitizer runtimes).
 packages_fuzz="clang libclang-rt-14-dev"
 
@@ -29,4 +31,18 @@ need_packages() {
   apt-get update
   # shellcheck disable=SC2086
   apt-get install -y --no-install-recommends $missing
+}
+
+# need_i386_architecture: lets dpkg install i386 packages (wine32:i386), as
+# root; a later need_packages updates the package lists. Without root it
+# stops and prints the command to run.
+need_i386_architecture() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The i386 architecture is not enabled (needed for wine32:i386)." >&2
+    echo "Enable it as root with:" >&2
+    echo "  dpkg --add-architecture i386" >&2
+    exit 1
+  fi
+  dpkg --add-architecture i386
 }

@@ -3,9 +3,9 @@
 // draws), on the process's real console.
 //
 // Each call of the seam is one Win32 call in the Windows device (WriteCells
-// one WriteConsoleOutputA, SetCursor one SetConsoleCursorPosition,
+// one WriteConsoleOutputW, SetCursor one SetConsoleCursorPosition,
 // ReadCursor one GetConsoleScreenBufferInfo, ScrollUp one
-// ScrollConsoleScreenBufferA), so a device that counts the seam's calls and
+// ScrollConsoleScreenBufferW), so a device that counts the seam's calls and
 // hands them on counts the console calls.
 #include <chrono>
 #include <cstdio>
@@ -17,11 +17,11 @@
 namespace {
 
 struct Counts {
-  long writes = 0;  // WriteConsoleOutputA
+  long writes = 0;  // WriteConsoleOutputW
   long cells = 0;
   long cursorMoves = 0;  // SetConsoleCursorPosition
   long cursorReads = 0;  // GetConsoleScreenBufferInfo
-  long scrolls = 0;      // ScrollConsoleScreenBufferA
+  long scrolls = 0;      // ScrollConsoleScreenBufferW
 };
 
 class CountingDevice : public ConsoleDevice {
@@ -96,11 +96,10 @@ int main() {
   Print("progress bar, whole run", bar);
   std::printf("%-32s %7.2f ms on this console, %.3f ms per draw\n", "", took, took / static_cast<double>(draws));
 
-  // Each draw: the bar's placement, one write of the whole bar, and the
-  // write's own cursor move at its end.
+  // Each draw: one write of the whole bar and the write's own cursor move
+  // at its end, which the bar's placement waits for; nothing is read.
   const bool lean = draws == 58 && bar.writes == draws && bar.cells == 57 * draws &&
-                    bar.cursorMoves == 2 * draws && bar.scrolls == 0;
-  std::printf("per draw one placement, one WriteConsoleOutputA and the write's own cursor move: %s\n",
-              lean ? "yes" : "NO");
+                    bar.cursorMoves == draws && bar.cursorReads == 0 && bar.scrolls == 0;
+  std::printf("per draw one WriteConsoleOutputW and one cursor move, nothing read: %s\n", lean ? "yes" : "NO");
   return lean ? 0 : 1;
 }

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Whole runs of tarquil.exe under Wine, with no console (so no screen work),
 # on a 65520-byte input and on an empty one, beside Wine running an empty
-# program: the mean wall time of each, in rounds that alternate.
+# program: the mean wall time of each, in rounds that alternate. WINE is
+# the loader of the build's bit width (/usr/lib/wine/wine or wine64).
 #
-#   wine_run_time.sh TARQUIL_EXE EMPTY_EXE [RUNS]
+#   wine_run_time.sh WINE TARQUIL_EXE EMPTY_EXE [RUNS]
 set -eu
-tool=$1
-empty=$2
-runs=${3:-20}
+wine=$1
+tool=$2
+empty=$3
+runs=${4:-20}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarquil-wine-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -15,7 +17,7 @@ cd "$work"
 head -c 65520 /dev/urandom >full.bin
 : >empty.bin
 # The first start of a prefix is slow; it is not what is measured.
-wine "$empty" </dev/null >/dev/null 2>&1
+"$wine" "$empty" </dev/null >/dev/null 2>&1
 
 # mean_ms COMMAND...: mean wall time of RUNS runs, the output removed
 # before each so that the tool never asks about it.
@@ -37,9 +39,9 @@ for label in "tarquil.exe, 65520-byte input" "tarquil.exe, empty input" "empty p
   printf '%-40s' "$label"
   for round in 1 2; do
     case $label in
-      *65520*) mean_ms wine "$tool" full.bin out.c LOGO /C ;;
-      *empty\ input) mean_ms wine "$tool" empty.bin out.c LOGO /C ;;
-      *) mean_ms wine "$empty" ;;
+      *65520*) mean_ms "$wine" "$tool" full.bin out.c LOGO /C ;;
+      *empty\ input) mean_ms "$wine" "$tool" empty.bin out.c LOGO /C ;;
+      *) mean_ms "$wine" "$empty" ;;
     esac
     printf ' '
   done

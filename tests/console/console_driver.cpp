@@ -13,6 +13,7 @@
 // "cursor COLUMN ROW" and "row Y BYTES ATTRIBUTES" (hexadecimal) per row.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,15 @@ void Report(FILE* out, const std::string& line) {
   }
 }
 
+// Whether the driver runs on the terminal, where "stop" stops it.
+bool g_onTerminal = false;
+
 bool RunOperation(const std::string& line, FILE* out) {
   if (line == "flood") Flood();
+  if (line == "stop") {
+    if (g_onTerminal) raise(SIGSTOP);  // as a stop key would, were the driver a shell's job
+    return true;
+  }
   static ProgressBar bar;  // one per process, as the tool's
   std::string report;
   if (!RunScriptLine(line, bar, report)) return false;
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
     Prepare(*screen, lines);
     StartConsoleOn(screen.get());
   } else {
+    g_onTerminal = true;
     StartConsole();
   }
   const auto took = std::chrono::steady_clock::now() - start;

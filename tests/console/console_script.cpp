@@ -63,6 +63,11 @@ ConsoleScript& ConsoleScript::Flood() {
   return *this;
 }
 
+ConsoleScript& ConsoleScript::Stop() {
+  lines_.push_back("stop");
+  return *this;
+}
+
 std::string ConsoleScript::Text() const {
   std::string text;
   for (const Fill& fill : fills_) {

@@ -21,6 +21,8 @@
 //   key                              ReadConsoleKey
 //   query                            QueryScreen
 //   flood                            writes coloured lines without end
+//   stop                             on the terminal, stops the driver
+//                                    (SIGSTOP) until it is continued
 class ConsoleScript {
  public:
   struct Fill {
@@ -40,6 +42,7 @@ class ConsoleScript {
   ConsoleScript& Key();
   ConsoleScript& Query();
   ConsoleScript& Flood();
+  ConsoleScript& Stop();
 
   const std::vector<Fill>& fills() const { return fills_; }
   int startColumn() const { return startColumn_; }
@@ -56,7 +59,7 @@ class ConsoleScript {
 // Runs one line of a script on the started layer, "bar" on the given bar;
 // report is what to record ("write COUNT", "key CODE", "query ..."), empty
 // when nothing. The lines that set up the screen ("fill", "cursor") do
-// nothing here; "flood" is the driver's. False for a line it does not know.
+// nothing here; "flood" and "stop" are the driver's. False for a line it does not know.
 bool RunScriptLine(const std::string& line, ProgressBar& bar, std::string& report);
 // Runs every line of the script on the started layer, with a bar of its
 // own: the reports, with "bad LINE" for a line it does not know.

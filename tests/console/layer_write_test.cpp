@@ -201,18 +201,73 @@ TEST_F(LayerWrite, AGlyphInTheBottomRightCellWrapsAndScrollsAtOnce) {
   ExpectCursor(0, 24);
 }
 
+// Seen through the screen query, which hands any placement still pending
+// to the device first.
 TEST_F(LayerWrite, PlaceCursorOnlyInsideTheWindow) {
   Start(7, 7);
+  const auto expectPlaced = [this](int column, int row) {
+    ScreenInfo info{};
+    QueryScreen(info);
+    ExpectCursor(column, row);
+    EXPECT_EQ(info.CursorColumn, column + 1);
+    EXPECT_EQ(info.CursorRow, row + 1);
+  };
   const int outside[][2] = {{0, 1}, {1, 0}, {81, 1}, {1, 26}, {-1, 5}, {5, -1}, {100000, 1},
                             {INT_MIN, 1}, {1, INT_MIN}};
   for (const auto& place : outside) {
     PlaceCursor(place[0], place[1]);
-    ExpectCursor(7, 7);
+    expectPlaced(7, 7);
   }
   PlaceCursor(1, 1);
-  ExpectCursor(0, 0);
+  expectPlaced(0, 0);
   PlaceCursor(80, 25);
-  ExpectCursor(79, 24);
+  expectPlaced(79, 24);
+  // A refused placement after an accepted one leaves the accepted one.
+  PlaceCursor(3, 4);
+  PlaceCursor(0, 0);
+  expectPlaced(2, 3);
+}
+
+// A placement reaches the device once, with whatever comes next: a write
+// starts at the placed cell and its own closing move puts the cursor after
+// the text; a key read, a screen query and the session's end find the
+// cursor placed.
+TEST_F(LayerWrite, APlacementReachesTheDeviceWithWhateverComesNext) {
+  const struct Case {
+    const char* what;
+    void (*next)();
+    int column;  // the device's cursor afterwards, 0-based
+    int reads;   // cursor reads asked of the device
+  } cases[] = {
+      {"a write", [] { ConsoleWrite("ab"); }, 6, 0},
+      {"a key read", [] { ReadConsoleKey(); }, 4, 0},
+      {"a screen query", [] { ScreenInfo info{}; QueryScreen(info); }, 4, 1},
+      {"the session's end", [] { CloseConsole(); }, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryScreen screen(80, 25);
+    screen.PlaceCursorAt(40, 20);
+    screen.QueueCharacter('y');
+    StartConsoleOn(&screen);
+    PlaceCursor(5, 3);
+    c.next();
+    EXPECT_EQ(screen.cursorColumn(), c.column);
+    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(screen.cursorMoves(), 1);
+    EXPECT_EQ(screen.cursorReads(), c.reads);
+    CloseConsole();
+    EXPECT_EQ(screen.cursorMoves(), 1) << "moved again at the end";
+  }
+  // A write after a write asks the device again: whatever else wrote to
+  // the console in between moved its cursor.
+  MemoryScreen screen(80, 25);
+  StartConsoleOn(&screen);
+  ConsoleWrite("ab");
+  screen.PlaceCursorAt(9, 9);
+  ConsoleWrite("c");
+  EXPECT_EQ(screen.At(9, 9).byte, 'c');
+  CloseConsole();
 }
 
 // A screen whose every cell differs from a blank, so that any cell the
@@ -255,6 +310,14 @@ TEST(LayerOnOddScreens, StaysInsideItsWindow) {
       // Below the window: the text goes on its bottom row.
       {"300x300, cursor below the window", 300, 300, 10, 280, "abc", 13, 254, 0,
        {{10, 254, 'a'}, {11, 254, 'b'}, {12, 254, 'c'}}},
+      // Above and left of the window (0-based -3, -2; 1-based -2, -1): the
+      // text starts in the top-left cell.
+      {"80x25, cursor above and left of the window", 80, 25, -3, -2, "abc", 3, 0, 0,
+       {{0, 0, 'a'}, {1, 0, 'b'}, {2, 0, 'c'}}},
+      // Row 0 in 1-based terms: the text goes on the top row, at its column.
+      {"80x25, cursor just above the window", 80, 25, 5, -1, "ab", 7, 0, 0, {{5, 0, 'a'}, {6, 0, 'b'}}},
+      // Column 0 in 1-based terms: from the left edge of its row.
+      {"80x25, cursor just left of the window", 80, 25, -1, 6, "ab", 2, 6, 0, {{0, 6, 'a'}, {1, 6, 'b'}}},
       // A side of 0: nothing is written, scrolled or moved.
       {"0x0", 0, 0, 0, 0, "ab\n", 0, 0, 0, {}},
       {"0x5", 0, 5, 0, 0, "ab\n", 0, 0, 0, {}},
@@ -268,8 +331,10 @@ TEST(LayerOnOddScreens, StaysInsideItsWindow) {
     MemoryScreen screen(c.width, c.height);
     FillWithPattern(screen);
     const MemoryScreen before = screen;
-    screen.PlaceCursorAt(c.column, c.row);
+    screen.ReportCursorAt(c.column, c.row);
     StartConsoleOn(&screen);
+    ScreenInfo first{};
+    QueryScreen(first);
     EXPECT_EQ(ConsoleWrite(c.text), static_cast<int>(std::string(c.text).size()));
     ScreenInfo info{};
     QueryScreen(info);
@@ -281,6 +346,11 @@ TEST(LayerOnOddScreens, StaysInsideItsWindow) {
     const bool console = c.width > 0 && c.height > 0;
     EXPECT_EQ(info.ScreenWidth, console ? std::min(c.width, 255) : 0);
     EXPECT_EQ(info.ScreenHeight, console ? std::min(c.height, 255) : 0);
+    // The cursor reported before the write lies inside the window too.
+    if (console) {
+      EXPECT_EQ(first.CursorColumn, std::clamp(c.column, 0, std::min(c.width, 255) - 1) + 1);
+      EXPECT_EQ(first.CursorRow, std::clamp(c.row, 0, std::min(c.height, 255) - 1) + 1);
+    }
     if (!console) {
       EXPECT_EQ(screen.writeCalls(), 0);
     }

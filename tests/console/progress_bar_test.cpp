@@ -69,9 +69,17 @@ TEST_F(Bar, FillTableOfTheSystemsBar) {
     std::vector<std::uint32_t> drawn;
     for (std::uint32_t done : ChunkDones(c.length)) {
       const int before = screen.writeCalls();
+      const int moves = screen.cursorMoves();
+      const int reads = screen.cursorReads();
       bar.Draw(8, 12, 68, done, c.total);
       if (screen.writeCalls() != before) drawn.push_back(bar.lastDrawnFill());
+      // A draw is one write of the bar and one cursor move, with nothing
+      // asked of the screen, and leaves the cursor right after the bar.
       EXPECT_LE(screen.writeCalls() - before, 1) << "one write a draw";
+      EXPECT_EQ(screen.cursorMoves() - moves, screen.writeCalls() - before) << "one cursor move a draw";
+      EXPECT_EQ(screen.cursorReads(), reads) << "no cursor read";
+      EXPECT_EQ(screen.cursorColumn(), 68);
+      EXPECT_EQ(screen.cursorRow(), 7);
     }
     EXPECT_EQ(drawn, c.fills) << "length " << c.length;
     CloseConsole();

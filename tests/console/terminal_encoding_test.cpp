@@ -17,6 +17,25 @@ TEST(TerminalEncoding, CursorMovesAreOneBasedOnTheWire) {
   EXPECT_EQ(Bytes(out), "\x1b[1;1H\x1b[10;255H");
 }
 
+TEST(TerminalEncoding, MovesAlongTheRowAreAsShortAsTheirLengthSays) {
+  const struct {
+    int columns;
+    const char* bytes;
+  } cases[] = {
+      {0, ""},             // no move at all
+      {1, "\x1b[C"},       // a count of 1 goes without saying
+      {9, "\x1b[9C"},
+      {10, "\x1b[10C"},
+      {254, "\x1b[254C"},  // across the widest row
+  };
+  for (const auto& c : cases) {
+    TerminalEncoding out;
+    out.PutCursorForward(c.columns);
+    EXPECT_EQ(Bytes(out), c.bytes) << c.columns << " columns";
+    EXPECT_EQ(TerminalEncoding::CursorForwardLength(c.columns), out.length()) << c.columns << " columns";
+  }
+}
+
 TEST(TerminalEncoding, ColoursTakeThePalettesOrderIntoAnsis) {
   const struct {
     TextAttribute attribute;

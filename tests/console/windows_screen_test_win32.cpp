@@ -1,12 +1,19 @@
 // The layer on the Win32 console: each script runs on a screen buffer of
-// the real console and on the in-memory screen, and every cell (byte and
-// attribute), the cursor and the layer's reports must be the same.
+// the real console and on the in-memory screen, and every cell (its code
+// page 437 glyph and attribute), the cursor and the layer's reports must be
+// the same, on a console in code page 437, 850 or 65001. In code page 437
+// the cells' bytes are the memory screen's too.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "tests/console/console_script.h"
 #include "tests/console/windows_test_console.h"
 #include "tests/support/memory_screen.h"
@@ -24,7 +31,9 @@ struct ScreenCase {
   ConsoleScript script;  // fills and cursor in buffer coordinates
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const std::tuple<ScreenCase, unsigned>& p, std::ostream* os) {
+  *os << std::get<0>(p).name << " on code page " << std::get<1>(p);
+}
 
 int BandWidth(const ScreenCase& c) { return c.width < 255 ? c.width : 255; }
 int BandHeight(const ScreenCase& c) { return c.height - c.bandTop < 255 ? c.height - c.bandTop : 255; }
@@ -61,34 +70,56 @@ std::string Describe(Cell cell) {
   return "byte " + std::to_string(cell.byte) + " attribute " + std::to_string(cell.attribute);
 }
 
-class WindowsScreen : public ::testing::TestWithParam<ScreenCase> {
+std::string Describe(GlyphCell cell) {
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cell.glyph));
+  return std::string(code) + " attribute " + std::to_string(cell.attribute);
+}
+
+bool Same(GlyphCell a, GlyphCell b) { return a.glyph == b.glyph && a.attribute == b.attribute; }
+
+GlyphCell GlyphOf(Cell cell) { return GlyphCell{Cp437Utf16(cell.byte), cell.attribute}; }
+
+class WindowsScreen : public ::testing::TestWithParam<std::tuple<ScreenCase, unsigned>> {
  protected:
   void SetUp() override { ExpectConsole(); }
 };
 
 TEST_P(WindowsScreen, ShowsWhatTheMemoryScreenHolds) {
-  const ScreenCase& c = GetParam();
+  const ScreenCase& c = std::get<0>(GetParam());
+  const unsigned codePage = std::get<1>(GetParam());
   const Outcome memory = OnMemory(c);
 
   TestScreenBuffer console(c.width, c.height, c.windowTop, c.windowRows, c.attribute);
   for (const ConsoleScript::Fill& fill : c.script.fills()) console.Put(fill.column, fill.row, fill.attribute, fill.bytes);
   console.PlaceCursorAt(c.script.startColumn(), c.script.startRow());
-  std::vector<std::vector<Cell>> before;
-  for (int y = 0; y < c.height; ++y) before.push_back(console.Row(y));
+  console.ShowRowsFrom(c.windowTop);  // placing the cursor may have moved the view
+  ASSERT_EQ(console.windowTop(), c.windowTop);
+  ASSERT_EQ(console.cursorRow(), c.script.startRow());
+  std::vector<std::vector<GlyphCell>> before;
+  for (int y = 0; y < c.height; ++y) before.push_back(console.Glyphs(y));
+  ASSERT_TRUE(SetConsoleOutputCP(codePage));
   StartConsole();
   const std::vector<std::string> reports = RunScript(c.script);
   CloseConsole();
+  EXPECT_EQ(GetConsoleOutputCP(), codePage) << "the console's code page is never changed";
 
   EXPECT_EQ(reports, memory.reports);
   int mismatches = 0;
   for (int y = 0; y < BandHeight(c); ++y) {
-    const std::vector<Cell> row = console.Row(c.bandTop + y);
+    const std::vector<GlyphCell> row = console.Glyphs(c.bandTop + y);
+    const std::vector<Cell> bytes = console.Row(c.bandTop + y);
     for (int x = 0; x < c.width; ++x) {
       // Columns right of the layer's screen are never touched.
-      const Cell expected = x < BandWidth(c) ? memory.rows[y][x] : before[c.bandTop + y][x];
-      if ((row[x].byte != expected.byte || row[x].attribute != expected.attribute) && ++mismatches <= 8) {
+      const GlyphCell expected = x < BandWidth(c) ? GlyphOf(memory.rows[y][x]) : before[c.bandTop + y][x];
+      if (!Same(row[x], expected) && ++mismatches <= 8) {
         ADD_FAILURE() << "buffer row " << c.bandTop + y << " column " << x << ": console " << Describe(row[x])
                       << ", expected " << Describe(expected);
+      }
+      // In code page 437 the console gives back each cell's own byte.
+      if (codePage == 437 && x < BandWidth(c) && bytes[x].byte != memory.rows[y][x].byte && ++mismatches <= 8) {
+        ADD_FAILURE() << "buffer row " << c.bandTop + y << " column " << x << ": console " << Describe(bytes[x])
+                      << ", expected " << Describe(memory.rows[y][x]);
       }
     }
   }
@@ -98,11 +129,11 @@ TEST_P(WindowsScreen, ShowsWhatTheMemoryScreenHolds) {
   // Each scroll of the whole screen takes the rows above it along, one row
   // up: the history stays in one piece.
   for (int y = 0; y < c.bandTop; ++y) {
-    const std::vector<Cell> row = console.Row(y);
+    const std::vector<GlyphCell> row = console.Glyphs(y);
     const int from = y + memory.scrolls;
     if (from >= c.bandTop) break;  // scrolled in from the screen itself
     for (int x = 0; x < c.width; ++x) {
-      if (row[x].byte != before[from][x].byte || row[x].attribute != before[from][x].attribute) {
+      if (!Same(row[x], before[from][x])) {
         ADD_FAILURE() << "history row " << y << " column " << x << ": " << Describe(row[x]) << ", expected "
                       << Describe(before[from][x]);
         return;
@@ -202,6 +233,50 @@ std::vector<ScreenCase> Cases() {
     tall.Query().Place(1, 30).Write("bottom").Place(1, 31).Write("below");
     cases.push_back(ScreenCase{"TallBufferWithTheCursorBelowRow255", 80, 300, 270, 25, 270, 7, tall});
   }
+  // A 9001-row buffer whose view is scrolled back to rows 100-124 while the
+  // cursor stands at row 5000: the screen is rows 5000-5254, the first
+  // text at the cursor, and two scrolls of the whole screen take all 5000
+  // rows above along.
+  {
+    ConsoleScript back;
+    back.Prefill(0, 0, 0x2F, "the first row of the history")
+        .Prefill(0, 110, 0x1E, "a row in the view")
+        .Prefill(0, 4999, 0x4E, "the row above the cursor")
+        .Prefill(0, 5000, 7, "C:\\WORK>tarquil")
+        .Prefill(0, 5254, 0x5F, "the screen's bottom row")
+        .Prefill(0, 5255, 0x3F, "below the screen")
+        .StartCursor(15, 5000)
+        .Query()
+        .Write(" logo.bin\r\n")
+        .Place(1, 255).Write("last\n\nafter two scrolls")
+        .Query();
+    cases.push_back(ScreenCase{"ViewScrolledBackCursorFarBelow", 80, 9001, 100, 25, 5000, 7, back});
+  }
+  // The cursor above the window (row 290, window rows 300-324): the screen
+  // starts at the cursor's row.
+  {
+    ConsoleScript above;
+    above.Prefill(0, 289, 0x4E, "the row above the cursor")
+        .Prefill(0, 290, 7, "C:\\>")
+        .Prefill(0, 300, 0x1E, "the window's top row")
+        .StartCursor(4, 290)
+        .Query()
+        .Write("tarquil\r\nline 2\r\n")
+        .Place(1, 255).Write("\n")
+        .Query();
+    cases.push_back(ScreenCase{"CursorAboveTheWindow", 80, 1000, 300, 25, 290, 0x1E, above});
+  }
+  // The view scrolled back and the cursor 10 rows from the buffer's end:
+  // the screen has those 10 rows, and writing past them scrolls it with
+  // the history above.
+  {
+    ConsoleScript end;
+    end.Prefill(0, 1989, 0x4E, "the row above the cursor").Prefill(0, 1999, 0x2F, "the buffer's last row");
+    end.StartCursor(0, 1990).Query();
+    for (int i = 0; i < 14; ++i) end.Write("line " + std::to_string(i) + "\r\n");
+    end.Query();
+    cases.push_back(ScreenCase{"ViewScrolledBackCursorNearTheBufferEnd", 80, 2000, 100, 25, 1990, 7, end});
+  }
   // A buffer wider than 255 columns: the screen is its first 255 columns,
   // and nothing right of them moves.
   {
@@ -213,7 +288,11 @@ std::vector<ScreenCase> Cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, WindowsScreen, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, WindowsScreen,
+                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(437u, 850u, 65001u)),
+                         [](const ::testing::TestParamInfo<std::tuple<ScreenCase, unsigned>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_CodePage" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

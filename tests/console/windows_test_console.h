@@ -15,6 +15,12 @@
 // code page 437 for input and output.
 void ExpectConsole();
 
+// A cell as ReadConsoleOutputW gives it: its Unicode character.
+struct GlyphCell {
+  char16_t glyph;
+  TextAttribute attribute;
+};
+
 class TestScreenBuffer {
  public:
   // A buffer of width x height, blank in attribute, its window showing
@@ -27,9 +33,15 @@ class TestScreenBuffer {
   // Puts bytes straight into the cells, the cursor not moved.
   void Put(int column, int row, TextAttribute attribute, const std::string& bytes);
   void PlaceCursorAt(int column, int row);
+  // Shows windowRows rows from top, wherever the cursor stands: the view
+  // scrolled through the history.
+  void ShowRowsFrom(int top);
 
   // What the console holds: a row's cells, the cursor, the window's top.
+  // Row: bytes in the console's output code page (ReadConsoleOutputA);
+  // Glyphs: the same cells' Unicode characters (ReadConsoleOutputW).
   std::vector<Cell> Row(int row) const;
+  std::vector<GlyphCell> Glyphs(int row) const;
   int cursorColumn() const;
   int cursorRow() const;
   int windowTop() const;
@@ -38,4 +50,5 @@ class TestScreenBuffer {
   void* buffer_ = nullptr;  // HANDLE
   void* previous_ = nullptr;
   int width_;
+  int windowRows_;
 };

@@ -32,7 +32,7 @@ void ExpectConsole() {
 }
 
 TestScreenBuffer::TestScreenBuffer(int width, int height, int windowTop, int windowRows, TextAttribute attribute)
-    : width_(width) {
+    : width_(width), windowRows_(windowRows) {
   previous_ = OpenActiveBuffer();
   buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -42,12 +42,13 @@ TestScreenBuffer::TestScreenBuffer(int width, int height, int windowTop, int win
   SetConsoleWindowInfo(buffer_, TRUE, &oneCell);
   EXPECT_TRUE(SetConsoleScreenBufferSize(buffer_, COORD{Short(width), Short(height)}))
       << "SetConsoleScreenBufferSize " << width << " x " << height << ": " << GetLastError();
-  const SMALL_RECT window{0, Short(windowTop), Short(width - 1), Short(windowTop + windowRows - 1)};
-  EXPECT_TRUE(SetConsoleWindowInfo(buffer_, TRUE, &window)) << "SetConsoleWindowInfo " << GetLastError();
+  ShowRowsFrom(windowTop);
   EXPECT_TRUE(SetConsoleActiveScreenBuffer(buffer_)) << "SetConsoleActiveScreenBuffer " << GetLastError();
   SetConsoleTextAttribute(buffer_, attribute);
-  const std::string blank(static_cast<std::size_t>(width), ' ');
-  for (int y = 0; y < height; ++y) Put(0, y, attribute, blank);
+  const DWORD cells = static_cast<DWORD>(width) * static_cast<DWORD>(height);
+  DWORD done = 0;
+  EXPECT_TRUE(FillConsoleOutputCharacterA(buffer_, ' ', cells, COORD{0, 0}, &done)) << GetLastError();
+  EXPECT_TRUE(FillConsoleOutputAttribute(buffer_, attribute, cells, COORD{0, 0}, &done)) << GetLastError();
   PlaceCursorAt(0, 0);
   const CONSOLE_SCREEN_BUFFER_INFO info = InfoOf(buffer_);
   EXPECT_EQ(info.dwSize.X, width);
@@ -79,6 +80,11 @@ void TestScreenBuffer::PlaceCursorAt(int column, int row) {
   EXPECT_TRUE(SetConsoleCursorPosition(buffer_, COORD{Short(column), Short(row)}));
 }
 
+void TestScreenBuffer::ShowRowsFrom(int top) {
+  const SMALL_RECT window{0, Short(top), Short(width_ - 1), Short(top + windowRows_ - 1)};
+  EXPECT_TRUE(SetConsoleWindowInfo(buffer_, TRUE, &window)) << "SetConsoleWindowInfo " << GetLastError();
+}
+
 std::vector<Cell> TestScreenBuffer::Row(int row) const {
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width_));
   SMALL_RECT region{0, Short(row), Short(width_ - 1), Short(row)};
@@ -87,6 +93,18 @@ std::vector<Cell> TestScreenBuffer::Row(int row) const {
   std::vector<Cell> out;
   for (const CHAR_INFO& cell : cells) {
     out.push_back(Cell{static_cast<std::uint8_t>(cell.Char.AsciiChar), static_cast<TextAttribute>(cell.Attributes)});
+  }
+  return out;
+}
+
+std::vector<GlyphCell> TestScreenBuffer::Glyphs(int row) const {
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width_));
+  SMALL_RECT region{0, Short(row), Short(width_ - 1), Short(row)};
+  EXPECT_TRUE(ReadConsoleOutputW(buffer_, cells.data(), COORD{Short(width_), 1}, COORD{0, 0}, &region))
+      << "ReadConsoleOutputW row " << row << ": " << GetLastError();
+  std::vector<GlyphCell> out;
+  for (const CHAR_INFO& cell : cells) {
+    out.push_back(GlyphCell{static_cast<char16_t>(cell.Char.UnicodeChar), static_cast<TextAttribute>(cell.Attributes)});
   }
   return out;
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -133,11 +132,10 @@ TEST(FileSystem, SeeksInSixtyFourBits) {
 }
 
 TEST(FileSystem, ReportsTheProgramsOwnPath) {
-  char* path = ReadProgramPath();
+  const char* path = ReadProgramPath();
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(KindOfFile(path), FileKind::kRegular);
   EXPECT_TRUE(std::string(path).find("files_tests") != std::string::npos) << path;
-  std::free(path);
 }
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include "front/argument_vector.h"
 
 int main(int deliveredCount, char** delivered) {
-  ArgumentVector arguments(deliveredCount, delivered);
+  const ArgumentVector arguments = FormArgumentVector(deliveredCount, delivered);
   FILE* out = std::fopen("words.txt", "wb");
   if (out == nullptr) return 1;
-  std::fprintf(out, "%d", arguments.count());
+  std::fprintf(out, "%d", arguments.count);
   std::fputc('\0', out);
-  for (int i = 0; i < arguments.count(); ++i) {
-    std::fputs(arguments.entries()[i], out);
+  for (int i = 0; i < arguments.count; ++i) {
+    std::fputs(arguments.entries[i], out);
     std::fputc('\0', out);
   }
-  const bool ended = arguments.entries()[arguments.count()] == nullptr;
+  const bool ended = arguments.entries[arguments.count] == nullptr;
   return std::fclose(out) == 0 && ended ? 0 : 2;
 }

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> Words(const char* commandLine) {
-  const CommandLineWords words = SplitCommandLine(commandLine);
+  const auto words = std::make_unique<CommandLineWords>();
+  EXPECT_TRUE(SplitCommandLine(commandLine, *words)) << commandLine;
   std::vector<std::string> result;
-  for (std::size_t start : words.starts) result.emplace_back(words.text.data() + start);
+  for (std::size_t i = 0; i < words->count; ++i) result.emplace_back(words->text + words->starts[i]);
   return result;
 }
 
@@ -45,6 +48,8 @@ TEST(SplitCommandLine, FormsTheWordsAfterTheProgramName) {
       {"tarquil in.bin out.asm \"\"", {"in.bin", "out.asm", ""}},
       {"tarquil \"\" \"\"", {"", ""}},
       {"tarquil a\"\"b", {"ab"}},                    // an empty run inside a word adds nothing
+      // Two quotes inside a run close it and open the next: no literal quote.
+      {"tarquil \"my \"\"x\"\" file.bin\"", {"my x file.bin"}},
       {"tarquil \"open to the end", {"open to the end"}},
       {"tarquil \"open to the end  ", {"open to the end  "}},  // blanks kept inside the run
       {"tarquil \"Hello World\"", {"Hello World"}},
@@ -65,6 +70,42 @@ TEST(SplitCommandLine, FormsTheWordsAfterTheProgramName) {
       {"tarquil /C /asm x", {"/C", "/asm", "x"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(Words(c.line), c.words) << c.line;
+}
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct FitCase {
+  std::string line;
+  bool fits;
+  std::size_t count;
+  std::size_t lastLength;
+};
+
+TEST(SplitCommandLine, HoldsTheLongestLineTheSystemPassesAndRefusesMore) {
+  const FitCase cases[] = {
+      // The most words a line of 32767 characters holds: an empty program
+      // name, then a blank and one character for each.
+      {Repeated(" a", kMostWords), true, kMostWords, 1},
+      {Repeated(" a", kMostWords + 1), false, 0, 0},
+      // The most bytes after the program name: one word of every byte but
+      // its separator.
+      {"t " + std::string(kMostCommandLineBytes - 1, 'x'), true, 1, kMostCommandLineBytes - 1},
+      {"t " + std::string(kMostCommandLineBytes, 'x'), false, 0, 0},
+      {"\"" + std::string(kMostCommandLineBytes, 'p') + "\" x", true, 1, 1},  // the name takes no room
+  };
+  const auto words = std::make_unique<CommandLineWords>();
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line.size()) + " bytes");
+    EXPECT_EQ(SplitCommandLine(c.line.c_str(), *words), c.fits);
+    ASSERT_EQ(words->count, c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(std::strlen(words->text + words->starts[c.count - 1]), c.lastLength);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "console/cp437.h"
+
 const char ConsoleRun::kShellLines[] =
     "C:\\>dir /b\r\n"
     "in.bin\r\n"
@@ -78,12 +80,12 @@ void ConsoleRun::OpenScreen(int rows, int columns, const std::string& text, std:
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       CHAR_INFO& cell = cells[static_cast<std::size_t>(row * columns + column)];
-      cell.Char.AsciiChar = static_cast<CHAR>(expected->At(row, column).byte);
+      cell.Char.UnicodeChar = static_cast<WCHAR>(Cp437Utf16(expected->At(row, column).byte));
       cell.Attributes = expected->At(row, column).attribute;
     }
   }
   SMALL_RECT region = whole;
-  ASSERT_TRUE(WriteConsoleOutputA(screen_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+  ASSERT_TRUE(WriteConsoleOutputW(screen_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
                                   COORD{0, 0}, &region));
   PlaceCursor(expected->cursorColumn(), expected->cursorRow());
 }
@@ -161,24 +163,33 @@ int ConsoleRun::Finish() {
   return static_cast<int>(status);
 }
 
+void ConsoleRun::UseCodePage(unsigned codePage) {
+  ASSERT_TRUE(SetConsoleOutputCP(codePage)) << "code page " << codePage;
+  codePage_ = codePage;
+}
+
 void ConsoleRun::ExpectScreen() {
   const int rows = expected->rows();
   const int columns = expected->columns();
+  const COORD size{static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
+  std::vector<CHAR_INFO> glyphs(cells.size());
   SMALL_RECT region = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-  ASSERT_TRUE(ReadConsoleOutputA(screen_, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                                 COORD{0, 0}, &region));
+  ASSERT_TRUE(ReadConsoleOutputA(screen_, cells.data(), size, COORD{0, 0}, &region));
+  ASSERT_TRUE(ReadConsoleOutputW(screen_, glyphs.data(), size, COORD{0, 0}, &region));
   std::string differences;
   for (int row = 0; row < rows; ++row) {
     std::string seen;
     std::string wanted;
     bool same = true;
     for (int column = 0; column < columns; ++column) {
-      const CHAR_INFO& cell = cells[static_cast<std::size_t>(row * columns + column)];
+      const std::size_t at = static_cast<std::size_t>(row * columns + column);
+      const CHAR_INFO& cell = cells[at];
       const ExpectedScreen::Cell want = expected->At(row, column);
       const auto byte = static_cast<std::uint8_t>(cell.Char.AsciiChar);
-      same = same && byte == want.byte && (cell.Attributes & 0xFF) == want.attribute;
-      seen += byte >= 32 && byte < 127 ? static_cast<char>(byte) : '.';
+      const bool glyph = static_cast<char16_t>(glyphs[at].Char.UnicodeChar) == Cp437Utf16(want.byte);
+      same = same && glyph && (codePage_ != 437 || byte == want.byte) && (cell.Attributes & 0xFF) == want.attribute;
+      seen += !glyph ? '?' : byte >= 32 && byte < 127 ? static_cast<char>(byte) : '.';
       wanted += want.byte >= 32 && want.byte < 127 ? static_cast<char>(want.byte) : '.';
       if ((cell.Attributes & 0xFF) != want.attribute) {
         seen += "{" + std::to_string(cell.Attributes & 0xFF) + "}";
@@ -193,6 +204,7 @@ void ConsoleRun::ExpectScreen() {
   EXPECT_EQ(info.dwCursorPosition.X, expected->cursorColumn());
   EXPECT_EQ(info.dwCursorPosition.Y, expected->cursorRow());
   EXPECT_EQ(info.wAttributes, attribute_);  // the console's own attribute is never changed
+  EXPECT_EQ(GetConsoleOutputCP(), codePage_);  // nor its code page
 }
 
 std::string ConsoleRun::Path(const std::string& name) const { return dir_.path() + "\\" + name; }

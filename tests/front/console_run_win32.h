@@ -45,8 +45,12 @@ class ConsoleRun : public ::testing::Test {
   bool Start(const std::string& commandLine, bool console = true, const std::string& program = TarquilPath());
   bool WaitForText(const std::string& text);
   int Finish();
-  // Every cell, its attribute, the cursor and the console's own attribute
-  // against the expected screen.
+  // Sets the console's output code page (437 unless a case sets another)
+  // for the runs that follow.
+  void UseCodePage(unsigned codePage);
+  // Every cell's glyph (its code page 437 glyph, read back as Unicode) and
+  // attribute, the cursor, the console's own attribute and code page
+  // against the expected screen; in code page 437 the cells' bytes too.
   void ExpectScreen();
 
   // The working directory's files; names relative to it.
@@ -66,4 +70,5 @@ class ConsoleRun : public ::testing::Test {
   void* firstScreen_ = nullptr;
   void* process_ = nullptr;  // the program started, until Finish
   std::uint8_t attribute_ = 7;
+  unsigned codePage_ = 437;
 };

@@ -143,6 +143,36 @@ TEST_F(GenerationTest, ARunFromTheBottomRowScrollsEveryScreen) {
   EXPECT_EQ(DataLines(output), 4095);
 }
 
+struct TallCase {
+  int linesAbove;  // shell lines before the run: the cursor's row
+  const char* name;
+};
+
+// On a terminal taller than 255 rows the screens appear where the cursor
+// stands and the shell's next prompt follows them. From the bottom row the
+// whole terminal scrolls, the old lines above moving up intact.
+TEST_F(GenerationTest, OnATerminalTallerThan255RowsTheScreensFollowTheCursor) {
+  const TallCase cases[] = {
+      {299, "cursor on the bottom row: the whole terminal scrolls"},
+      {270, "cursor in the bottom 255 rows, above the last"},
+      {2, "cursor near the top"},
+  };
+  dir.Write("in.bin", PatternBytes(300));
+  for (const TallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string lines;
+    for (int i = 1; i <= c.linesAbove; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    OpenScreen(300, 100, lines);
+    const std::string name = "out" + std::to_string(c.linesAbove) + ".asm";
+    Launch({"in.bin", name, "LOGO"});
+    EXPECT_EQ(Finish(), 0);
+    ExpectBanner(*expected);
+    ExpectGeneration(*expected, "in.bin", name, false, true);
+    ExpectScreen();
+    EXPECT_EQ(DataLines(dir.Read(name)), 19);
+  }
+}
+
 TEST_F(GenerationTest, OnANarrowScreenTheBarWrapsLikeAnyText) {
   dir.Write("in.bin", "ABC");
   dir.Write("old.c", "old");

@@ -1,11 +1,18 @@
-// The process boundary: a run without a controlling terminal, and an
-// interrupt from the keyboard in the middle of a generation.
+// The process boundary: a run without a controlling terminal, an interrupt
+// from the keyboard in the middle of a generation, any signal that ends the
+// tool at a question, and what the tool leaves in the terminal's input for
+// the shell.
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,6 +55,15 @@ TEST(WithoutTerminal, EverythingWorksSilentlyAndBothPromptsAnswerNo) {
     }
     EXPECT_EQ(dir.Read("in.bin"), "ABC");
   }
+}
+
+// The terminal's mode: its flags and control characters.
+void ExpectSameMode(const termios& after, const termios& before) {
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc[" << i << "]";
 }
 
 using InterruptTest = TerminalRun;
@@ -110,11 +126,149 @@ TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas
   if ((terminal->InitialSettings().c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL)) expected->Feed("^C");
   ExpectScreen();
 
-  const termios after = terminal->Settings();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  ExpectSameMode(terminal->Settings(), before);
+}
+
+// The tool under strace (the parent), as in the test above: its own pid.
+pid_t TracedTool(pid_t tracer) {
+  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+// A process's state letter from /proc ('S' sleeping, 'Z' a zombie not yet
+// reaped); '?' once it is reaped.
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+bool BlockedInAWrite(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  syscall >> number;
+  return StateOf(pid) == 'S' && number == SYS_write;
+}
+
+bool Gone(pid_t pid) { return StateOf(pid) == 'Z' || StateOf(pid) == '?'; }
+
+// Output stopped with Ctrl-S in the middle of a generation: the tool blocks
+// drawing the bar. SIGTERM still ends it at once, by that signal, with the
+// terminal's mode as it was and the output's lines whole.
+TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
+  dir.Write("in.bin", PatternBytes(65520));
+  OpenScreen(25, 80);
+  Launch({"in.bin", "out.asm", "LOGO"},
+         {TARQUIL_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=1000"});
+  ASSERT_NE(terminal->InitialSettings().c_iflag & IXON, 0u) << "Ctrl-S does not stop output here";
+  ASSERT_TRUE(terminal->WaitForText("Working... "));
+  ASSERT_TRUE(WaitForSize(dir / "out.asm", 8192, *terminal));
+  terminal->Type("\x13");
+  const pid_t tool = TracedTool(terminal->pid());
+  ASSERT_GT(tool, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!BlockedInAWrite(tool) && std::chrono::steady_clock::now() < deadline) usleep(5000);
+  ASSERT_TRUE(BlockedInAWrite(tool)) << "the tool is not blocked writing to the stopped terminal";
+  const auto sent = std::chrono::steady_clock::now();
+  kill(tool, SIGTERM);
+  while (!Gone(tool) && std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(500)) usleep(5000);
+  const bool gone = Gone(tool);
+  EXPECT_TRUE(gone) << "the tool still runs 500 ms after SIGTERM";
+  if (!gone) terminal->Type("\x11");  // Ctrl-Q lets a held-off signal through
+  EXPECT_EQ(Finish(), 128 + SIGTERM);  // strace ends as the tool did
+  ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+  const std::string written = dir.Read("out.asm");
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+  EXPECT_EQ(written.find("FAR_DATA  ENDS"), std::string::npos);
+}
+
+using QuestionTest = TerminalRun;
+
+struct QuestionSignalCase {
+  int signal;
+  const char* name;
+};
+
+// A signal whose default action ends the process, sent while the tool waits
+// at its question with the terminal raw: the tool ends by that signal (the
+// shell sees 128 + its number), the terminal's mode is as before, the
+// prompt stays, the colours are the user's and the old output is untouched.
+TEST_F(QuestionTest, ASignalAtTheQuestionEndsTheToolWithTheTerminalAsItWas) {
+  const QuestionSignalCase cases[] = {
+      {SIGUSR1, "SIGUSR1"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"},
+      {SIGXCPU, "SIGXCPU"},  // dumps core
+      {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
+      {SIGSEGV, "SIGSEGV"},  // a fault, sent
+  };
+  // A core file, where the limits let one be written, lands in the run's
+  // own folder and goes with it.
+  dir.Write("in.bin", "ABC");
+  for (const QuestionSignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A sanitizer's runtime that takes a fault over in this build takes it
+    // in the tool too: not sent.
+    struct sigaction action {};
+    if (sigaction(c.signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) {
+      std::cout << c.name << " is a sanitizer's in this build: not sent\n";
+      continue;
+    }
+    dir.Write("out.asm", "old");
+    OpenScreen(25, 80);
+    Launch({"in.bin", "out.asm", "LOGO", "/ASM"});
+    ASSERT_TRUE(terminal->WaitForText("Overwrite(Y/n)"));
+    ASSERT_TRUE(terminal->WaitForInputMode(true));
+    terminal->Signal(c.signal);
+    EXPECT_EQ(Finish(), 128 + c.signal);
+    ExpectBanner(*expected);
+    expected->SetForeground(15);
+    expected->Write("out.asm already exists... Overwrite(Y/n)");
+    ExpectScreen();
+    ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+    EXPECT_EQ(dir.Read("out.asm"), "old");
+  }
+}
+
+struct TypedAheadCase {
+  std::string typed;   // before the tool starts, Enter last
+  std::string echoed;  // what the terminal echoes of it
+  int status;
+  const char* name;
+};
+
+// Keys typed before the question: the question takes the first key alone,
+// and the rest of the line reaches the shell that reads after the tool.
+TEST_F(QuestionTest, KeysTypedAfterTheAnswerStayForTheShell) {
+  const TypedAheadCase cases[] = {
+      {"yls\r", "yls", 0, "y answers, ls is left"},
+      {"\x1bOPls\r", "^[OPls", 3, "F1 (an escape sequence) answers no, ls is left"},
+  };
+  dir.Write("in.bin", "ABC");
+  for (const TypedAheadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("out.asm", "old");
+    OpenScreen(25, 80);
+    // The shell waits a moment (the keys are typed meanwhile), runs the
+    // tool, then reads a line as the shell would read its next command.
+    Launch({"in.bin", "out.asm", "LOGO", "/ASM"},
+           {"/bin/sh", "-c",
+            "sleep 0.2; \"$0\" \"$@\"; s=$?; IFS= read -r line; printf '%s' \"$line\" > next.txt; exit $s"});
+    terminal->Type(c.typed);
+    EXPECT_EQ(Finish(), c.status);
+    EXPECT_EQ(dir.Read("next.txt"), "ls");
+    ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+    // The line was echoed as typed; with keys waiting, start-up does not
+    // ask for the cursor and the screens start on the bottom row.
+    if ((terminal->InitialSettings().c_lflag & (ECHO | ECHOCTL)) != (ECHO | ECHOCTL)) continue;
+    expected->Feed(c.echoed + "\r\n");
+    expected->PlaceCursor(1, 25);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", c.status == 0);
+    if (c.status == 0) ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
+    ExpectScreen();
+  }
 }
 
 }  // namespace

@@ -453,6 +453,100 @@ TEST_F(WindowsRun, NamesWithBytesAbove127AreUsedAsTyped) {
   EXPECT_EQ(ReadCFunction(Read(output)).bytes, "AB");
 }
 
+// Folders nested deeper than the A calls reach (MAX_PATH, 260), made and
+// removed with the W calls on the "\\?\" form of their full paths, the one
+// form that reaches them on every Windows; the names are ASCII.
+class DeepFolders {
+ public:
+  // levels folders of 60 characters each under base (a full path ending
+  // in "\"); relative() names the deepest with a "\" at its end.
+  DeepFolders(const std::string& base, int levels) : base_(base) {
+    for (int level = 0; level < levels; ++level) {
+      relative_ += std::string(59, static_cast<char>('a' + level)) + "_\\";
+      folders_.push_back(relative_);
+      if (!CreateDirectoryW(LongForm(relative_).c_str(), nullptr)) ADD_FAILURE() << "cannot make " << relative_;
+    }
+  }
+  ~DeepFolders() {
+    for (const std::string& file : files_) DeleteFileW(LongForm(file).c_str());
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+      RemoveDirectoryW(LongForm(*folder).c_str());
+    }
+  }
+  DeepFolders(const DeepFolders&) = delete;
+  DeepFolders& operator=(const DeepFolders&) = delete;
+
+  const std::string& relative() const { return relative_; }
+  // A file of these bytes in the deepest folder.
+  void Write(const std::string& name, const std::string& bytes) {
+    files_.push_back(relative_ + name);
+    const HANDLE file = CreateFileW(LongForm(files_.back()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool done = file != INVALID_HANDLE_VALUE &&
+                      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                      written == bytes.size();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!done) ADD_FAILURE() << "cannot write " << files_.back();
+  }
+
+ private:
+  std::wstring LongForm(const std::string& relative) const {
+    const std::string full = base_ + relative;
+    return L"\\\\?\\" + std::wstring(full.begin(), full.end());
+  }
+
+  std::string base_;
+  std::string relative_;
+  std::vector<std::string> folders_;
+  std::vector<std::string> files_;
+};
+
+// A path longer than MAX_PATH reaches its file through the "\\?\" form:
+// found, tested against the output for one file, and opened.
+TEST_F(WindowsRun, AnInputPathLongerThanMaxPathReachesItsFile) {
+  DeepFolders deep(Path(""), 5);
+  deep.Write("in.bin", kInput);
+  Write("here.bin", kInput);
+  const std::string deepName = deep.relative();
+  ASSERT_GT(deepName.size(), static_cast<std::size_t>(MAX_PATH));
+
+  struct Case {
+    std::string input;
+    std::string output;
+    int status;
+  };
+  const Case cases[] = {
+      {deepName + "in.bin", "out.c", 0},                           // a relative name of over 300 characters
+      {Path(deepName + "in.bin"), "out.c", 0},                     // the full path
+      {Path(deepName + "IN.BIN"), "out.c", 0},                     // in other case
+      {deepName + "in.b?n", "out.c", 66},                          // a pattern finds it, but names no file
+      {deepName + "missing.bin", "out.c", 1},                      // nothing there
+      {deepName + "..\\..\\..\\..\\..\\here.bin", "here.bin", 2},  // a long name of the output itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    OpenScreen(50, 80);
+    QueueKey(kLowerN.character, kLowerN.virtualKey, kLowerN.controlKeys);
+    EXPECT_EQ(Run("tarquil " + c.input + " " + c.output + " LOGO /C"), c.status);
+    ExpectBanner(*expected);
+    if (c.status == 0) {
+      ExpectGeneration(*expected, c.input, c.output, false, true);
+      EXPECT_EQ(ReadCFunction(Read(c.output)).bytes, kInput);
+    } else if (c.status == 66) {
+      ExpectOpeningSource(*expected, c.input);
+      expected->Write(c.input + " cannot be opened\r\n");
+    } else if (c.status == 1) {
+      ExpectNotFound(*expected, c.input);
+    } else {
+      ExpectSameNamePrompt(*expected, false);
+    }
+    ExpectScreen();
+    DeleteFileA(Path("out.c").c_str());
+  }
+  EXPECT_EQ(Read("here.bin"), kInput);
+}
+
 // The tool starts where the cursor stands: in mid-line (the banner's CR LF
 // ends that line) or on the bottom row, so that every screen scrolls.
 TEST_F(WindowsRun, ARunStartsWhereTheCursorStands) {
@@ -488,6 +582,31 @@ TEST_F(WindowsRun, TheStartingColourIsGivenBackAfterEachScreen) {
     ExpectGeneration(*expected, "big.bin", "out.asm", true, true);
     ExpectScreen();
     DeleteFileA(Path("out.asm").c_str());
+  }
+}
+
+// A console in another code page shows the same glyphs: the banner's
+// frame, the usage screen, the warning's blocks, the prompt, the whole bar
+// and the completion line, in every cell; the code page stays as it was.
+TEST_F(WindowsRun, EveryScreenShowsTheSameGlyphsOnEveryCodePage) {
+  Write("big.bin", std::string(65521, '\xfe'));
+  for (unsigned codePage : {437u, 850u, 65001u}) {
+    SCOPED_TRACE("code page " + std::to_string(codePage));
+    Write("out.asm", "old");
+    UseCodePage(codePage);
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run("tarquil big.bin"), 64);
+    ExpectBanner(*expected);
+    ExpectUsage(*expected);
+    ExpectScreen();
+
+    OpenScreen(25, 80);
+    QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+    EXPECT_EQ(Run("tarquil big.bin out.asm LOGO"), 0);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", true);
+    ExpectGeneration(*expected, "big.bin", "out.asm", true, true);
+    ExpectScreen();
   }
 }
 

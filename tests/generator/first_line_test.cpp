@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/longest_word.h"
 #include "generator/source_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
@@ -45,8 +46,9 @@ std::string NameOf(std::size_t length) {
   return name;
 }
 
-// Lengths around the line buffer's 200 bytes in each form, and far beyond.
-const std::size_t kNameLengths[] = {1, 99, 100, 101, 110, 111, 112, 180, 200, 1000, 20000};
+// Lengths around the line buffer's 200 bytes in each form, far beyond, and
+// the longest a command line can pass.
+const std::size_t kNameLengths[] = {1, 99, 100, 101, 110, 111, 112, 180, 200, 1000, 20000, kLongestWord};
 
 TEST(FunctionName, AnyLengthIsPlacedWholeInOneWrite) {
   const std::string input = PatternBytes(33);
@@ -88,6 +90,17 @@ TEST(FunctionName, AnyLengthIsPlacedWholeInOneWrite) {
         EXPECT_EQ(image.procs, std::vector<std::string>{name});
       }
     }
+  }
+}
+
+// No command line passes a longer name; nothing is written rather than a
+// line cut or spilled.
+TEST(FunctionName, LongerThanAnyCommandLinePassesIsNotWritten) {
+  const std::string name = NameOf(kLongestWord + 1);
+  for (OutputMode mode : kAllForms) {
+    const GenerationRun run = GenerateFromBytes("ABC", name, mode);
+    EXPECT_EQ(run.result, GenerateResult::kWriteFailed) << FormName(mode);
+    EXPECT_EQ(run.output, "") << FormName(mode);
   }
 }
 

@@ -21,6 +21,7 @@ bool MemoryScreen::ReadScreenState(ScreenState& state) {
 }
 
 bool MemoryScreen::ReadCursor(int& column, int& row) {
+  ++cursorReads_;
   if (!readable_) return false;
   column = cursorColumn_;
   row = cursorRow_;
@@ -57,6 +58,7 @@ void MemoryScreen::ScrollUp(int left, int top, int right, int bottom, Cell fill)
 // A position outside the screen is refused and changes nothing, as the
 // console's cursor placement fails there.
 void MemoryScreen::SetCursor(int column, int row) {
+  ++cursorMoves_;
   if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
   cursorColumn_ = column;
   cursorRow_ = row;
@@ -103,7 +105,16 @@ void MemoryScreen::Fill(int column, int row, const std::string& bytes, TextAttri
   writeCalls_ = calls;
 }
 
-void MemoryScreen::PlaceCursorAt(int column, int row) { SetCursor(column, row); }
+void MemoryScreen::PlaceCursorAt(int column, int row) {
+  if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+void MemoryScreen::ReportCursorAt(int column, int row) {
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
 
 void MemoryScreen::QueueEvent(const InputEvent& event) { events_.push_back(event); }
 

@@ -36,6 +36,9 @@ class MemoryScreen : public ConsoleDevice {
   // holds something; the cursor is not moved.
   void Fill(int column, int row, const std::string& bytes, TextAttribute attribute);
   void PlaceCursorAt(int column, int row);
+  // The cursor the screen reports, anywhere, off the screen too, as a
+  // device with a stray position reports it.
+  void ReportCursorAt(int column, int row);
   int cursorColumn() const { return cursorColumn_; }
   int cursorRow() const { return cursorRow_; }
 
@@ -47,6 +50,8 @@ class MemoryScreen : public ConsoleDevice {
   // What the layer did, for the tests.
   int writeCalls() const { return writeCalls_; }
   int scrollCalls() const { return scrollCalls_; }
+  int cursorMoves() const { return cursorMoves_; }
+  int cursorReads() const { return cursorReads_; }
   int tones() const { return tones_; }
   bool raw() const { return raw_; }
   bool closed() const { return closed_; }
@@ -63,6 +68,8 @@ class MemoryScreen : public ConsoleDevice {
   std::deque<InputEvent> events_;
   int writeCalls_ = 0;
   int scrollCalls_ = 0;
+  int cursorMoves_ = 0;
+  int cursorReads_ = 0;
   int tones_ = 0;
   bool raw_ = false;
   bool closed_ = false;
