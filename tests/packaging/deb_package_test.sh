@@ -12,14 +12,15 @@ deb=$scratch/tarquil_${version}_$(dpkg --print-architecture).deb
 
 "$dpkg_deb" -c "$deb" | awk '{ print $1, $2, $6 }' >"$scratch/files"
 cat >"$scratch/expected" <<'LIST'
+drwxr-xr-x root/root ./
 drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/tarquil
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/tarquil/
--rw-r--r-- root/root ./usr/share/doc/tarquil/LICENSE
 -rw-r--r-- root/root ./usr/share/doc/tarquil/README.md
+-rw-r--r-- root/root ./usr/share/doc/tarquil/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/tarquil/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
@@ -37,6 +38,8 @@ field Version "$version"
 field Architecture "$(dpkg --print-architecture)"
 # The C library is the only shared library the tool needs.
 field Depends 'libc6\( (>= [0-9.]*)\)\?'
+# The maintainer as Name <address>, which Debian's tools can read.
+field Maintainer '[^<>]* <[^<>@ ]*@[^<>@ ]*>'
 
 "$dpkg_deb" -x "$deb" "$scratch/root"
 printf 'ABC' >"$scratch/abc.bin"
@@ -46,3 +49,5 @@ setsid -w "$scratch/root/usr/bin/tarquil" "$scratch/abc.bin" "$scratch/abc.c" LO
 cmp "$scratch/abc.expected" "$scratch/abc.c"
 # The manual page unpacks to a page that man can read.
 gzip -dc "$scratch/root/usr/share/man/man1/tarquil.1.gz" | grep -q '^\.TH TARQUIL 1 '
+# The changelog's entry is this version's.
+gzip -dc "$scratch/root/usr/share/doc/tarquil/changelog.gz" | head -n 1 | grep -qx "tarquil ($version) unstable; urgency=medium"
