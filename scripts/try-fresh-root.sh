@@ -63,23 +63,24 @@ try() {
 
 for command in scripts/quick-start.sh scripts/run-tests.sh; do
   log=$root.$(basename "$command" .sh).$as.log
-  if [ "$as" = user ]; then
-    step "$command as newcomer, packages missing"
-    if try "$command" >"$log" 2>&1; then
-      echo "it passed without asking for packages"
-    else
-      # The lines it asks root to run, indented below "Install them as root with:".
-      lines=$(sed -n '/^Install them as root with:$/,$ s/^  //p' "$log")
-      [ -n "$lines" ] || { tail -n 20 "$log"; exit 1; }
-      echo "$lines"
-      step_end
-      step "root runs them"
-      chroot "$root" env DEBIAN_FRONTEND=noninteractive sh -c "$lines" </dev/null >"$log.apt" 2>&1 || { tail -n 20 "$log.apt"; exit 1; }
-      step_end
-    fi
-  fi
   step "$command as $as"
-  try "$command" >"$log" 2>&1 || { tail -n 40 "$log"; echo "FAILED (log $log)"; exit 1; }
+  if ! try "$command" >"$log" 2>&1; then
+    # The lines it asks root to run, indented below "Install them as root with:".
+    lines=$(sed -n '/^Install them as root with:$/,$ s/^  //p' "$log")
+    if [ "$as" = root ] || [ -z "$lines" ]; then
+      tail -n 40 "$log"
+      echo "FAILED (log $log)"
+      exit 1
+    fi
+    echo "$lines"
+    step_end
+    step "root runs them"
+    chroot "$root" env DEBIAN_FRONTEND=noninteractive sh -c "$lines" </dev/null >"$log.apt" 2>&1 ||
+      { tail -n 20 "$log.apt"; exit 1; }
+    step_end
+    step "$command as $as again"
+    try "$command" >"$log" 2>&1 || { tail -n 40 "$log"; echo "FAILED (log $log)"; exit 1; }
+  fi
   tail -n 3 "$log"
   step_end
 done
