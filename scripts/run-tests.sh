@@ -5,7 +5,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-need_packages $packages_build $packages_test
+# Everything the whole command needs, asked for once before anything is
+# built; the Windows and fuzz scripts then find theirs installed.
+need_packages $packages_build $packages_test $packages_windows $packages_fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 

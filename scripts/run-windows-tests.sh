@@ -8,7 +8,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-need_i386_architecture
 need_packages $packages_build $packages_test $packages_windows
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4

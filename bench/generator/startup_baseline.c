@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
   if (argc < 5) return 64;
   /* The console: no terminal, so nothing is drawn. */
   open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  readlink("/proc/self/exe", self, sizeof self);
+  if (readlink("/proc/self/exe", self, sizeof self) < 0) self[0] = 0;
   /* The existence and same-file tests. */
   stat(argv[1], &info);
   stat(argv[1], &info);

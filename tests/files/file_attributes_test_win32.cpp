@@ -22,6 +22,12 @@ TEST(FileAttributes, MarkArchiveLeavesTheArchiveAttributeAlone) {
   };
   for (DWORD attributes : others) {
     SCOPED_TRACE(attributes);
+    // Wine keeps every attribute but read-only in an extended attribute of
+    // the file, which it writes after taking the write permission away for
+    // read-only; then only root may still write it. Given first without
+    // read-only, the others are in place before the permission goes.
+    const DWORD withoutReadOnly = attributes & ~FILE_ATTRIBUTE_READONLY;
+    ASSERT_TRUE(SetFileAttributesA(name.c_str(), withoutReadOnly != 0 ? withoutReadOnly : FILE_ATTRIBUTE_NORMAL));
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), attributes));
     // Wine adds the archive attribute to every file it reports.
     ASSERT_EQ(GetFileAttributesA(name.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE, attributes & ~FILE_ATTRIBUTE_ARCHIVE);

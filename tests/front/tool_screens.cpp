@@ -1,6 +1,7 @@
 #include "tests/front/tool_screens.h"
 
 #include "front/maker_notice.h"
+#include "version.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void ExpectBanner(ExpectedScreen& s) {
   s.Write("\r\n \xDA" + Repeat('\xC4', 75) + "\xBF\r\n");
   s.Write(kLeftEdge);
   s.SetForeground(11);
-  s.Write("   \xFETarquil V3.1\xFE  Generates ASM/C Sources from any binary file!");
+  s.Write("   \xFE" "Tarquil V" TARQUIL_VERSION "\xFE" "  Generates ASM/C Sources from any binary file!");
   s.SetForeground(15);
   s.Write(kRightEdge);
   s.Write(kLeftEdge);

@@ -2,12 +2,12 @@
 # Builds the Windows .zip from the build folder with cpack and checks it:
 # the file list, and the manual page in it as plain text with CR LF ends.
 #
-#   zip_package_test.sh CPACK CMAKE BUILD_DIR SCRATCH_DIR VERSION
+#   zip_package_test.sh CPACK CMAKE BUILD_DIR SCRATCH_DIR NAME
+# NAME is the package's name without .zip, also its top folder's.
 set -eu
-cpack=$1 cmake=$2 build=$3 scratch=$4 version=$5
+cpack=$1 cmake=$2 build=$3 scratch=$4 top=$5
 . "$(dirname "$0")/make_package.sh"
 make_package "$cpack" ZIP "$build" "$scratch"
-top=tarquil-$version-win64
 cd "$scratch"
 
 "$cmake" -E tar tf "$top.zip" | sort >files
