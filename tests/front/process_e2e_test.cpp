@@ -3,6 +3,7 @@
 // tool at a question, and what the tool leaves in the terminal's input for
 // the shell.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,12 +139,19 @@ pid_t TracedTool(pid_t tracer) {
 }
 
 // A process's state letter from /proc ('S' sleeping, 'Z' a zombie not yet
-// reaped); '?' once it is reaped.
+// reaped); '?' once it is reaped. Read with one read: the file of a process
+// that ends meanwhile fails to read (ESRCH), which a stream would throw for.
 char StateOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return '?';
+  char text[512];
+  const ssize_t n = read(fd, text, sizeof text);
+  close(fd);
+  if (n <= 0) return '?';
+  const std::string stat(text, static_cast<std::size_t>(n));
+  const std::size_t closing = stat.rfind(')');
+  return closing == std::string::npos || closing + 2 >= stat.size() ? '?' : stat[closing + 2];
 }
 
 bool BlockedInAWrite(pid_t pid) {

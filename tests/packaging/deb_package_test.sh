@@ -22,6 +22,9 @@ drwxr-xr-x root/root ./usr/share/doc/tarquil/
 -rw-r--r-- root/root ./usr/share/doc/tarquil/README.md
 -rw-r--r-- root/root ./usr/share/doc/tarquil/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/tarquil/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/tarquil
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/tarquil.1.gz
