@@ -7,15 +7,16 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>  // renameat
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "files/name_search.h"
+#include "files/temporary_name.h"
 
 static_assert(sizeof(off_t) == 8, "file lengths and positions are measured in 64 bits");
 
@@ -61,16 +62,13 @@ bool StillStands(const OutputPlace& place) {
 }
 
 // A new empty file under a temporary name in the place's folder, renamed
-// over the old file. The name carries the tool's name and process number,
-// so it clashes with no other run's and, should the process be killed in
-// between, tells what it is; a leftover of an earlier process with the same
-// number is stepped over.
+// over the old file.
 int ReplaceOutput(const OutputPlace& place) {
   const int folder = static_cast<int>(place.folder);
-  char temporary[48];
+  char temporary[kTemporaryNameSize];
   int handle = -1;
   for (int attempt = 0; attempt < 10 && handle < 0; ++attempt) {
-    std::snprintf(temporary, sizeof temporary, "tarquil-%ld-%d.tmp", static_cast<long>(getpid()), attempt);
+    MakeTemporaryName(static_cast<std::uint32_t>(getpid()), attempt, temporary);
     handle = openat(folder, temporary, kCreateFlags, 0666);
     if (handle < 0 && errno != EEXIST) return -1;
   }

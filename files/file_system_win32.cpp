@@ -20,6 +20,7 @@
 #include <cwchar>
 
 #include "files/longest_word.h"
+#include "files/temporary_name.h"
 
 namespace {
 
@@ -140,11 +141,8 @@ bool CopyFolderPart(const OutputPlace& place, char (&path)[kLongestPath]) {
 }
 
 // A new empty file under a temporary name in the place's folder, renamed
-// over the old file. The name carries the tool's name and process number,
-// so it clashes with no other run's and, should the process be ended in
-// between, tells what it is; a leftover of an earlier process with the same
-// number is stepped over. The file is shared for deletion, so that it can
-// be renamed while it is open.
+// over the old file. The file is shared for deletion, so that it can be
+// renamed while it is open.
 int ReplaceOutput(const OutputPlace& place) {
   // A read-only file may not be replaced, as it may not be deleted (Wine
   // lets a rename replace it all the same).
@@ -153,10 +151,12 @@ int ReplaceOutput(const OutputPlace& place) {
   static char temporary[kLongestPath];
   if (!CopyFolderPart(place, temporary)) return -1;
   const std::size_t folderLength = std::strlen(temporary);
+  if (folderLength + kTemporaryNameSize > kLongestPath) return -1;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 10 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    std::snprintf(temporary + folderLength, kLongestPath - folderLength, "tarquil-%lu-%d.tmp",
-                  static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+    char name[kTemporaryNameSize];
+    MakeTemporaryName(GetCurrentProcessId(), attempt, name);
+    std::strcpy(temporary + folderLength, name);
     file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return -1;
