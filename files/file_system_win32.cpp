@@ -156,7 +156,7 @@ int ReplaceOutput(const OutputPlace& place) {
   for (int attempt = 0; attempt < 10 && file == INVALID_HANDLE_VALUE; ++attempt) {
     char name[kTemporaryNameSize];
     MakeTemporaryName(GetCurrentProcessId(), attempt, name);
-    std::strcpy(temporary + folderLength, name);
+    std::memcpy(temporary + folderLength, name, std::strlen(name) + 1);
     file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return -1;
@@ -246,7 +246,7 @@ void OpenOutputPlace(const char* name, OutputPlace& place) {
   if (!CopyFolderPart(place, folder)) return;
   // A bare name lies in the current folder, "C:out.c" in drive C's.
   const std::size_t length = std::strlen(folder);
-  if ((length == 0 || folder[length - 1] == ':') && length + 1 < kLongestPath) std::strcpy(folder + length, ".");
+  if ((length == 0 || folder[length - 1] == ':') && length + 1 < kLongestPath) std::memcpy(folder + length, ".", 2);
   // Held open with real access, so that its sharing counts, and without
   // delete sharing: nobody can rename, move or remove the folder while the
   // run works in it. Creating and renaming files inside stays open to all.
