@@ -4,18 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/console/terminal_session.h"
+#include "tests/support/process_state_posix.h"
 
 namespace {
 
@@ -50,26 +48,10 @@ TEST(TerminalRestore, AfterARunTheModeAndColoursAreTheUsers) {
   ExpectDefaultColoursInForce(terminal);
 }
 
-// What /proc says of a process: its state letter, and the system call it
-// is blocked in (-1 when that cannot be read).
-char ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
-
-long BlockingSystemCall(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  in >> number;
-  return number;
-}
-
 // Waits until the driver is blocked inside a write to the terminal.
 bool WaitUntilBlockedInAWrite(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (BlockingSystemCall(pid) != SYS_write || ProcessState(pid) != 'S') {
+  while (!BlockedInAWrite(pid)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     usleep(10000);
   }

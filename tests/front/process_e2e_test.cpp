@@ -3,10 +3,8 @@
 // tool at a question, and what the tool leaves in the terminal's input for
 // the shell.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <termios.h>
 
@@ -19,6 +17,7 @@
 #include "tests/front/detached_run.h"
 #include "tests/front/terminal_run.h"
 #include "tests/front/tool_screens.h"
+#include "tests/support/process_state_posix.h"
 #include "version.h"
 
 namespace {
@@ -138,31 +137,6 @@ pid_t TracedTool(pid_t tracer) {
   return child;
 }
 
-// A process's state letter from /proc ('S' sleeping, 'Z' a zombie not yet
-// reaped); '?' once it is reaped. Read with one read: the file of a process
-// that ends meanwhile fails to read (ESRCH), which a stream would throw for.
-char StateOf(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return '?';
-  char text[512];
-  const ssize_t n = read(fd, text, sizeof text);
-  close(fd);
-  if (n <= 0) return '?';
-  const std::string stat(text, static_cast<std::size_t>(n));
-  const std::size_t closing = stat.rfind(')');
-  return closing == std::string::npos || closing + 2 >= stat.size() ? '?' : stat[closing + 2];
-}
-
-bool BlockedInAWrite(pid_t pid) {
-  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  syscall >> number;
-  return StateOf(pid) == 'S' && number == SYS_write;
-}
-
-bool Gone(pid_t pid) { return StateOf(pid) == 'Z' || StateOf(pid) == '?'; }
-
 // Output stopped with Ctrl-S in the middle of a generation: the tool blocks
 // drawing the bar. SIGTERM still ends it at once, by that signal, with the
 // terminal's mode as it was and the output's lines whole.
@@ -182,8 +156,8 @@ TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
   ASSERT_TRUE(BlockedInAWrite(tool)) << "the tool is not blocked writing to the stopped terminal";
   const auto sent = std::chrono::steady_clock::now();
   kill(tool, SIGTERM);
-  while (!Gone(tool) && std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(500)) usleep(5000);
-  const bool gone = Gone(tool);
+  while (!ProcessGone(tool) && std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(500)) usleep(5000);
+  const bool gone = ProcessGone(tool);
   EXPECT_TRUE(gone) << "the tool still runs 500 ms after SIGTERM";
   if (!gone) terminal->Type("\x11");  // Ctrl-Q lets a held-off signal through
   EXPECT_EQ(Finish(), 128 + SIGTERM);  // strace ends as the tool did
