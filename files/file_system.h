@@ -32,7 +32,8 @@ FileKind KindOfFile(const char* path);
 
 // Calls accept with each name in directory ("." and ".." among them where
 // the platform lists them) until it returns true. True when it did; false
-// when no name was accepted or the directory cannot be listed.
+// when no name was accepted or the directory cannot be listed. directory
+// is read before the first call of accept, which may then change it.
 using NameFilter = bool (*)(const char* name, void* context);
 bool ScanDirectory(const char* directory, NameFilter accept, void* context);
 

@@ -270,7 +270,6 @@ int CreateOutput(const OutputPlace& place, bool replace) {
 
 void MarkArchive(const OutputPlace& place) { SetFileAttributesA(place.name, FILE_ATTRIBUTE_ARCHIVE); }
 
-
 std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
   return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
 }
@@ -291,7 +290,7 @@ char* ReadProgramPath() {
   // A path holds at most 32767 characters and its NUL; a longer answer in
   // the ANSI code page is cut, and a cut path is no path. Static: the path
   // is the run's own fixed storage, kept for all of it.
-  static char path[32768];
+  static char path[kLongestPath];
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   if (length == 0 || length >= sizeof path) return nullptr;
   return path;

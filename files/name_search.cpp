@@ -13,11 +13,11 @@ namespace {
 // of MAX_PATH on Windows.
 constexpr std::size_t kLongestEntryName = 259;
 
-// The pattern's directory, and that directory with each listed name joined
-// on for the test of what stands there. Static: the run's own fixed
-// storage, private to this file; they hold any directory a command line
-// can name.
-char directory[kLongestWord + 1];
+// The pattern's directory, then that directory with each listed name
+// joined on for the test of what stands there: ScanDirectory reads the
+// directory before the first name, so one buffer serves both. Static: the
+// run's own fixed storage, private to this file; it holds any directory a
+// command line can name.
 char joined[kLongestWord + kLongestEntryName + 1];
 
 bool IsHiddenName(const char* name) { return name[0] == '.'; }
@@ -46,8 +46,7 @@ bool SearchByNameRules(const char* name) {
   const char* start = slash == nullptr ? "./" : name;
   Search search{slash == nullptr ? 2 : static_cast<std::size_t>(lastComponent - name), lastComponent};
   if (search.directoryLength > kLongestWord) return false;  // no command line names it
-  std::memcpy(directory, start, search.directoryLength);
-  directory[search.directoryLength] = '\0';
-  std::memcpy(joined, directory, search.directoryLength);
-  return ScanDirectory(directory, CountsAsFound, &search);
+  std::memcpy(joined, start, search.directoryLength);
+  joined[search.directoryLength] = '\0';
+  return ScanDirectory(joined, CountsAsFound, &search);
 }
