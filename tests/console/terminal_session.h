@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/console/console_script.h"
+#include "tests/support/terminal_mode_check_posix.h"
 #include "tests/support/virtual_terminal.h"
 #include "tests/support/work_dir.h"
 
@@ -53,10 +54,6 @@ int AnsiOfPalette(int palette);
 // Every cell's glyph and colours and the cursor on the emulator equal the
 // in-memory screen's (rows beyond the memory screen are not looked at).
 void ExpectSameScreen(const VirtualTerminal& terminal, const MemoryRun& memory);
-
-// The terminal's mode is the same: input, output, control and local flags
-// and the control characters.
-void ExpectSameSettings(const termios& actual, const termios& expected);
 
 // Runs the script both ways, on the given (fresh) terminal and on a memory
 // screen of its size (at most 255 rows), and compares screens, cursor,

@@ -18,6 +18,7 @@
 #include "tests/front/terminal_run.h"
 #include "tests/front/tool_screens.h"
 #include "tests/support/process_state_posix.h"
+#include "tests/support/terminal_mode_check_posix.h"
 #include "version.h"
 
 namespace {
@@ -57,17 +58,6 @@ TEST(WithoutTerminal, EverythingWorksSilentlyAndBothPromptsAnswerNo) {
   }
 }
 
-// The terminal's mode: its flags and control characters.
-void ExpectSameMode(const termios& after, const termios& before) {
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc[" << i << "]";
-}
-
-using InterruptTest = TerminalRun;
-
 // Waits, the terminal running on, until the file holds at least this many
 // bytes.
 bool WaitForSize(const std::string& path, off_t atLeast, VirtualTerminal& terminal) {
@@ -80,18 +70,26 @@ bool WaitForSize(const std::string& path, off_t atLeast, VirtualTerminal& termin
   return false;
 }
 
-// The tool runs under strace, which holds every write back for a
-// millisecond, so the generation is still under way when Ctrl-C is typed:
-// the default action ends the tool, what it wrote is whole lines, and the
-// terminal is as it was.
+class InterruptTest : public TerminalRun {
+ protected:
+  // The tool on a 65520-byte input under strace, which holds every write
+  // back for a millisecond, left once its output holds 8 KiB: the
+  // generation is still under way for whatever the test does next.
+  void StartASlowedGeneration() {
+    dir.Write("in.bin", PatternBytes(65520));
+    OpenScreen(25, 80);
+    Launch({"in.bin", "out.asm", "LOGO"},
+           {TARQUIL_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=1000"});
+    ASSERT_TRUE(terminal->WaitForText("Working... "));
+    ASSERT_TRUE(WaitForSize(dir / "out.asm", 8192, *terminal));
+  }
+};
+
+// Ctrl-C while the generation is under way: the default action ends the
+// tool, what it wrote is whole lines, and the terminal is as it was.
 TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas) {
-  dir.Write("in.bin", PatternBytes(65520));
-  OpenScreen(25, 80);
-  Launch({"in.bin", "out.asm", "LOGO"},
-         {TARQUIL_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=1000"});
+  ASSERT_NO_FATAL_FAILURE(StartASlowedGeneration());
   const termios before = terminal->InitialSettings();
-  ASSERT_TRUE(terminal->WaitForText("Working... "));
-  ASSERT_TRUE(WaitForSize(dir / "out.asm", 8192, *terminal));
   terminal->Type("\x03");
   EXPECT_EQ(Finish(), 128 + SIGINT);
   const std::string written = dir.Read("out.asm");
@@ -126,10 +124,11 @@ TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas
   if ((terminal->InitialSettings().c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL)) expected->Feed("^C");
   ExpectScreen();
 
-  ExpectSameMode(terminal->Settings(), before);
+  ExpectSameSettings(terminal->Settings(), before);
 }
 
-// The tool under strace (the parent), as in the test above: its own pid.
+// The tool under strace (the parent), as the generation above runs it: its
+// own pid.
 pid_t TracedTool(pid_t tracer) {
   std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
   pid_t child = -1;
@@ -141,13 +140,8 @@ pid_t TracedTool(pid_t tracer) {
 // drawing the bar. SIGTERM still ends it at once, by that signal, with the
 // terminal's mode as it was and the output's lines whole.
 TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
-  dir.Write("in.bin", PatternBytes(65520));
-  OpenScreen(25, 80);
-  Launch({"in.bin", "out.asm", "LOGO"},
-         {TARQUIL_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:delay_exit=1000"});
+  ASSERT_NO_FATAL_FAILURE(StartASlowedGeneration());
   ASSERT_NE(terminal->InitialSettings().c_iflag & IXON, 0u) << "Ctrl-S does not stop output here";
-  ASSERT_TRUE(terminal->WaitForText("Working... "));
-  ASSERT_TRUE(WaitForSize(dir / "out.asm", 8192, *terminal));
   terminal->Type("\x13");
   const pid_t tool = TracedTool(terminal->pid());
   ASSERT_GT(tool, 0);
@@ -161,7 +155,7 @@ TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
   EXPECT_TRUE(gone) << "the tool still runs 500 ms after SIGTERM";
   if (!gone) terminal->Type("\x11");  // Ctrl-Q lets a held-off signal through
   EXPECT_EQ(Finish(), 128 + SIGTERM);  // strace ends as the tool did
-  ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+  ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
   const std::string written = dir.Read("out.asm");
   EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
   EXPECT_EQ(written.find("FAR_DATA  ENDS"), std::string::npos);
@@ -208,7 +202,7 @@ TEST_F(QuestionTest, ASignalAtTheQuestionEndsTheToolWithTheTerminalAsItWas) {
     expected->SetForeground(15);
     expected->Write("out.asm already exists... Overwrite(Y/n)");
     ExpectScreen();
-    ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+    ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
     EXPECT_EQ(dir.Read("out.asm"), "old");
   }
 }
@@ -240,7 +234,7 @@ TEST_F(QuestionTest, KeysTypedAfterTheAnswerStayForTheShell) {
     terminal->Type(c.typed);
     EXPECT_EQ(Finish(), c.status);
     EXPECT_EQ(dir.Read("next.txt"), "ls");
-    ExpectSameMode(terminal->Settings(), terminal->InitialSettings());
+    ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
     // The line was echoed as typed; with keys waiting, start-up does not
     // ask for the cursor and the screens start on the bottom row.
     if ((terminal->InitialSettings().c_lflag & (ECHO | ECHOCTL)) != (ECHO | ECHOCTL)) continue;

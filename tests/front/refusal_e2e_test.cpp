@@ -150,8 +150,7 @@ TEST_F(RefusalTest, AnOutputThatIsADirectoryCannotBeCreated) {
   EXPECT_EQ(Finish(), 73);  // no prompt: a directory is no existing output
   ExpectBanner(*expected);
   ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "folder.asm");
-  expected->Write("folder.asm cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "folder.asm");
   ExpectScreen();
   EXPECT_TRUE(dir.Exists("folder.asm"));
   EXPECT_EQ(dir.Read("in.bin"), kInput);
@@ -165,8 +164,7 @@ TEST_F(RefusalTest, AnOutputInAMissingDirectoryCannotBeCreatedAfterTheWarning) {
   ExpectBanner(*expected);
   ExpectOpeningSource(*expected, "big.bin");
   ExpectSizeWarning(*expected);
-  ExpectOpeningDestination(*expected, "nodir/out.asm");
-  expected->Write("nodir/out.asm cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "nodir/out.asm");
   ExpectScreen();
   EXPECT_FALSE(dir.Exists("nodir"));
 }
@@ -247,8 +245,7 @@ TEST_F(RefusalLinkTest, ALinkToARedirectedFileIsNeitherReplacedNorWrittenThrough
   EXPECT_EQ(Finish(), 73);
   ExpectBanner(*expected);
   ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "stdout");
-  expected->Write("stdout cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "stdout");
   ExpectScreen();
   char target[64] = {};
   EXPECT_GT(readlink((dir / "stdout").c_str(), target, sizeof target - 1), 0);
@@ -272,8 +269,7 @@ TEST_F(RefusalLinkTest, AReplacementThatMayNotBeMadeKeepsTheOldOutput) {
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "locked/out.c", true);
   ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "locked/out.c");
-  expected->Write("locked/out.c cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "locked/out.c");
   ExpectScreen();
   dir.Chmod("locked", 0755);
   EXPECT_EQ(dir.Read("locked/out.c"), "old");

@@ -68,8 +68,7 @@ TEST_P(RunFlowColours, SizeWarningThenAnOutputThatCannotBeCreated) {
   ExpectBanner(expected);
   ExpectOpeningSource(expected, dir / "big.bin");
   ExpectSizeWarning(expected);
-  ExpectOpeningDestination(expected, dir / "nodir/out.asm");
-  expected.Write(dir / "nodir/out.asm" + " cannot be created\r\n");
+  ExpectCannotBeCreated(expected, dir / "nodir/out.asm");
   ExpectScreen();
 }
 

@@ -90,6 +90,11 @@ void ExpectOpeningDestination(ExpectedScreen& s, const std::string& output) {
   s.Write("Opening destination file : " + output + "\r\n\r\n");
 }
 
+void ExpectCannotBeCreated(ExpectedScreen& s, const std::string& output) {
+  ExpectOpeningDestination(s, output);
+  s.Write(output + " cannot be created\r\n");
+}
+
 int ExpectWorking(ExpectedScreen& s) {
   s.SetForeground(15);
   s.Write("Working... ");

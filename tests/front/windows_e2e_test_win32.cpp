@@ -219,8 +219,7 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   EXPECT_EQ(Run("tarquil a.bin folder.asm LOGO"), 73);  // a directory is no existing output
   ExpectBanner(*expected);
   ExpectOpeningSource(*expected, "a.bin");
-  ExpectOpeningDestination(*expected, "folder.asm");
-  expected->Write("folder.asm cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "folder.asm");
   ExpectScreen();
 
   // A read-only old output cannot be deleted, so it cannot be replaced.
@@ -230,8 +229,7 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "old.asm", true);
   ExpectOpeningSource(*expected, "a.bin");
-  ExpectOpeningDestination(*expected, "old.asm");
-  expected->Write("old.asm cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "old.asm");
   ExpectScreen();
   EXPECT_EQ(Read("old.asm"), "old");
   EXPECT_FALSE(HasTemporaryFile(Path("")));
@@ -245,8 +243,7 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "NUL", true);
   ExpectOpeningSource(*expected, "a.bin");
-  ExpectOpeningDestination(*expected, "NUL");
-  expected->Write("NUL cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "NUL");
   ExpectScreen();
 }
 
@@ -314,8 +311,7 @@ TEST_F(WindowsRun, AFileSwappedDuringTheQuestionIsNotReplaced) {
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "out.c", true);
   ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "out.c");
-  expected->Write("out.c cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "out.c");
   ExpectScreen();
   EXPECT_EQ(Read("out.c"), "someone else's");
   EXPECT_EQ(Read("kept.c"), "old");
@@ -339,8 +335,7 @@ TEST_F(WindowsRun, AnOldOutputHeldOpenElsewhereStaysWhole) {
   ExpectBanner(*expected);
   ExpectOverwritePrompt(*expected, "out.c", true);
   ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "out.c");
-  expected->Write("out.c cannot be created\r\n");
+  ExpectCannotBeCreated(*expected, "out.c");
   ExpectScreen();
   EXPECT_EQ(Read("out.c"), "old");
   EXPECT_FALSE(HasTemporaryFile(Path("")));
