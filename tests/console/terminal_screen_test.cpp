@@ -352,8 +352,7 @@ TEST_F(TerminalScreenRedraw, AfterAKeyRead) {
   VirtualTerminal terminal(kSize.rows, kSize.columns);
   TerminalSession session(terminal, script);
   ASSERT_TRUE(terminal.WaitForInputMode(true));
-  terminal.Pump(std::chrono::milliseconds(100));  // the first draw, shown
-  terminal.Feed("\x1b[14;20Hyes");                // the key, shown over the bar
+  terminal.WriteAsAnotherProgram("\x1b[14;20Hyes");  // the key, shown over the bar
   terminal.Type("y");
   ExpectBarDrawnWhole(terminal, session, script);
 }
@@ -363,7 +362,7 @@ TEST_F(TerminalScreenRedraw, AfterAStopAndContinue) {
   VirtualTerminal terminal(kSize.rows, kSize.columns);
   TerminalSession session(terminal, script);
   ASSERT_TRUE(terminal.WaitForStop());
-  terminal.Feed("\x1b[14;20H\x1b[1m[1]+ Stopped\x1b[0m\x1b[3;1H");  // the shell, over the bar
+  terminal.WriteAsAnotherProgram("\x1b[14;20H\x1b[1m[1]+ Stopped\x1b[0m\x1b[3;1H");  // the shell, over the bar
   terminal.Signal(SIGCONT);
   ExpectBarDrawnWhole(terminal, session, script);
 }

@@ -173,6 +173,14 @@ void VirtualTerminal::Start(const Launch& launch) {
 
 void VirtualTerminal::Type(const std::string& bytes) { WriteAll(master_, bytes.data(), bytes.size()); }
 
+void VirtualTerminal::WriteAsAnotherProgram(const std::string& bytes) {
+  if (master_ < 0) throw std::logic_error("VirtualTerminal has no program's terminal yet");
+  const int slave = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("the pseudo-terminal's slave cannot be opened");
+  WriteAll(slave, bytes.data(), bytes.size());
+  close(slave);
+}
+
 int VirtualTerminal::PumpOnce(int milliseconds) {
   if (master_ < 0) return -1;
   pollfd poller{master_, POLLIN, 0};

@@ -44,6 +44,11 @@ class VirtualTerminal {
 
   // Sends bytes as if typed.
   void Type(const std::string& bytes);
+  // Writes bytes to the terminal as another program sharing it would (the
+  // shell, once the program has stopped): through the slave, so they reach
+  // the screen after all the program wrote before and before what it
+  // writes next, however late the emulator reads them.
+  void WriteAsAnotherProgram(const std::string& bytes);
 
   // Pumps the program's output into the emulator until the screen shows
   // utf8 somewhere, or the timeout passes. False on timeout.
