@@ -93,6 +93,8 @@ class TerminalDevice : public ConsoleDevice {
   ReadResult ReadInput(int milliseconds);
   void StopIfAsked();
   void Send();
+  // Whether the terminal's cursor is known to stand there.
+  bool TerminalCursorAt(int column, int row) const;
   // What the terminal shows and where its cursor stands are unknown.
   void ForgetTerminal();
   // Forgets the terminal if the process was continued since last asked.

@@ -139,6 +139,25 @@ termios RawModeOf(termios mode) {
   return mode;
 }
 
+// Keeps the user's mode for the handler and makes the terminal raw; false,
+// with the mode as it was, when either step fails.
+bool TakeRawMode(int fd) {
+  termios user{};
+  if (tcgetattr(fd, &user) != 0) return false;
+  SaveUserMode(user);
+  const termios raw = RawModeOf(user);
+  if (tcsetattr(fd, TCSANOW, &raw) == 0) return true;
+  ForgetUserMode();
+  return false;
+}
+
+// Puts the kept mode back; false when the terminal refused it.
+bool GiveBackUserMode(int fd) {
+  const bool restored = tcsetattr(fd, TCSANOW, &g_userMode) == 0;
+  ForgetUserMode();
+  return restored;
+}
+
 // A signal held off by the device only (not by the user's own mask) that
 // has arrived.
 bool Awaits(const sigset_t& pending, const sigset_t& userMask, int signal) {
@@ -203,21 +222,13 @@ void TerminalDevice::QueryCursor(int& column, int& row) {
   // terminal's mode: the fallback stands.
   if (tcgetpgrp(fd_) != getpgrp()) return;
   StopHold hold;
-  termios user{};
-  if (tcgetattr(fd_, &user) != 0) return;
-  SaveUserMode(user);
-  const termios raw = RawModeOf(user);
-  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-    ForgetUserMode();
-    return;
-  }
+  if (!TakeRawMode(fd_)) return;
   // Keys typed before start-up stay where they are, for the tool's question
   // or for the shell afterwards: reading on to the answer would take them.
   // In raw mode a line not yet ended counts as waiting too.
   pollfd waiting{fd_, POLLIN, 0};
   if (poll(&waiting, 1, 0) > 0) {
-    tcsetattr(fd_, TCSANOW, &user);
-    ForgetUserMode();
+    GiveBackUserMode(fd_);
     return;
   }
   out_.Clear();
@@ -233,8 +244,7 @@ void TerminalDevice::QueryCursor(int& column, int& row) {
     if (answered || left <= 0 || input_.Room() == 0) break;
     if (ReadInput(static_cast<int>(left)) == ReadResult::kEnd) break;
   }
-  tcsetattr(fd_, TCSANOW, &user);
-  ForgetUserMode();
+  GiveBackUserMode(fd_);
   if (answered) {
     column = reportedColumn - 1;
     row = Clamp(reportedRow - 1, 0, terminalRows_ - 1);
@@ -281,7 +291,7 @@ void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int coun
   // The column the cursor stands in, -1 while unknown. Only where a whole
   // write would have gone without a move is the cursor taken as known;
   // anywhere else the first move is absolute.
-  int at = terminalCursorKnown_ && terminalCursorColumn_ == startColumn && terminalCursorRow_ == row ? startColumn : -1;
+  int at = TerminalCursorAt(startColumn, row) ? startColumn : -1;
   TextAttribute pen = kNormalAttribute;
   for (int i = first; i < end; ++i) {
     const int x = column + i;
@@ -359,7 +369,7 @@ void TerminalDevice::SetCursor(int column, int row) {
   NoticeContinue();
   cursorColumn_ = column;
   cursorRow_ = row;
-  if (terminalCursorKnown_ && terminalCursorColumn_ == column && terminalCursorRow_ == row) return;
+  if (TerminalCursorAt(column, row)) return;
   out_.Clear();
   PutMove(column, row);
   Send();
@@ -374,15 +384,7 @@ bool TerminalDevice::EnterRawInput() {
   // the wait takes it meanwhile (StopIfAsked).
   const sigset_t set = StopSignal();
   sigprocmask(SIG_BLOCK, &set, &userMask_);
-  termios user{};
-  if (tcgetattr(fd_, &user) != 0) {
-    sigprocmask(SIG_SETMASK, &userMask_, nullptr);
-    return false;
-  }
-  SaveUserMode(user);
-  const termios raw = RawModeOf(user);
-  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-    ForgetUserMode();
+  if (!TakeRawMode(fd_)) {
     sigprocmask(SIG_SETMASK, &userMask_, nullptr);
     return false;
   }
@@ -392,8 +394,7 @@ bool TerminalDevice::EnterRawInput() {
 
 bool TerminalDevice::LeaveRawInput() {
   if (!raw_) return false;
-  const bool restored = tcsetattr(fd_, TCSANOW, &g_userMode) == 0;
-  ForgetUserMode();
+  const bool restored = GiveBackUserMode(fd_);
   raw_ = false;
   ForgetTerminal();  // a key was typed, and the terminal may have shown it
   sigprocmask(SIG_SETMASK, &userMask_, nullptr);
@@ -449,23 +450,12 @@ TerminalDevice::ReadResult TerminalDevice::ReadInput(int milliseconds) {
 // A stop asked for while waiting for a key: the user's mode goes back while
 // the process is stopped, and the wait goes on in raw mode afterwards.
 void TerminalDevice::StopIfAsked() {
-  tcsetattr(fd_, TCSANOW, &g_userMode);
-  ForgetUserMode();
+  GiveBackUserMode(fd_);
   sigset_t held;
   sigprocmask(SIG_SETMASK, &userMask_, &held);  // the stop happens here
   sigprocmask(SIG_SETMASK, &held, nullptr);
   // The user may have changed the mode meanwhile.
-  termios user{};
-  if (tcgetattr(fd_, &user) != 0) {
-    raw_ = false;
-    return;
-  }
-  SaveUserMode(user);
-  const termios raw = RawModeOf(user);
-  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-    ForgetUserMode();
-    raw_ = false;
-  }
+  if (!TakeRawMode(fd_)) raw_ = false;
 }
 
 void TerminalDevice::Tone(int, int) {
@@ -501,6 +491,10 @@ void TerminalDevice::Send() {
     }
   }
   out_.Clear();
+}
+
+bool TerminalDevice::TerminalCursorAt(int column, int row) const {
+  return terminalCursorKnown_ && terminalCursorColumn_ == column && terminalCursorRow_ == row;
 }
 
 void TerminalDevice::ForgetTerminal() {

@@ -101,27 +101,30 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
           (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
+// What the system tells of the entry at name, opened with flags as
+// OpenToLookAt takes them; false when it cannot be opened or asked.
+bool InformationOf(const char* name, DWORD flags, BY_HANDLE_FILE_INFORMATION& information) {
+  const HANDLE file = OpenToLookAt(name, flags);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  return known;
+}
+
 // The volume serial number and file index of what stands at name; false
 // when it cannot be opened.
 bool IdentifyFile(const char* name, FileIdentity& identity) {
-  const HANDLE file = OpenToLookAt(name, 0);
-  if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(file, &information) != 0;
-  CloseHandle(file);
-  if (known) identity = IdentityOf(information);
-  return known;
+  if (!InformationOf(name, 0, information)) return false;
+  identity = IdentityOf(information);
+  return true;
 }
 
 // What stands under name itself, links not followed. A device name (NUL)
 // tells nothing about itself: kNothing, and the creation refuses it.
 OutputStanding LookAtEntry(const char* name, FileIdentity& identity) {
-  const HANDLE entry = OpenToLookAt(name, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (entry == INVALID_HANDLE_VALUE) return OutputStanding::kNothing;
   BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(entry, &information) != 0;
-  CloseHandle(entry);
-  if (!known) return OutputStanding::kNothing;
+  if (!InformationOf(name, FILE_FLAG_OPEN_REPARSE_POINT, information)) return OutputStanding::kNothing;
   identity = IdentityOf(information);
   const DWORD notAFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
   return (information.dwFileAttributes & notAFile) != 0 ? OutputStanding::kOther : OutputStanding::kFile;
