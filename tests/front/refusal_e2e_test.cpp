@@ -266,10 +266,7 @@ TEST_F(RefusalLinkTest, AReplacementThatMayNotBeMadeKeepsTheOldOutput) {
   const int status = Finish();
   if (status == kCannotDropReadOverride) GTEST_SKIP() << "root here cannot drop its override";
   EXPECT_EQ(status, 73);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "locked/out.c", true);
-  ExpectOpeningSource(*expected, "in.bin");
-  ExpectCannotBeCreated(*expected, "locked/out.c");
+  ExpectReplacementRefused(*expected, "in.bin", "locked/out.c");
   ExpectScreen();
   dir.Chmod("locked", 0755);
   EXPECT_EQ(dir.Read("locked/out.c"), "old");

@@ -95,6 +95,13 @@ void ExpectCannotBeCreated(ExpectedScreen& s, const std::string& output) {
   s.Write(output + " cannot be created\r\n");
 }
 
+void ExpectReplacementRefused(ExpectedScreen& s, const std::string& input, const std::string& output) {
+  ExpectBanner(s);
+  ExpectOverwritePrompt(s, output, true);
+  ExpectOpeningSource(s, input);
+  ExpectCannotBeCreated(s, output);
+}
+
 int ExpectWorking(ExpectedScreen& s) {
   s.SetForeground(15);
   s.Write("Working... ");

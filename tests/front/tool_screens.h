@@ -19,6 +19,9 @@ void ExpectSizeWarning(ExpectedScreen& screen);
 void ExpectOpeningDestination(ExpectedScreen& screen, const std::string& output);
 // The destination's line, then "cannot be created": the run's end at 73.
 void ExpectCannotBeCreated(ExpectedScreen& screen, const std::string& output);
+// A yes whose replacement cannot be made: the banner, the question answered
+// yes, the source opened and the destination refused.
+void ExpectReplacementRefused(ExpectedScreen& screen, const std::string& input, const std::string& output);
 // "Working... " in white; returns the 1-based row the bar is drawn on.
 int ExpectWorking(ExpectedScreen& screen);
 // The bar as its last drawing leaves it: fill full blocks of 57, in white.

@@ -226,10 +226,7 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   OpenScreen(25, 80);
   QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
   EXPECT_EQ(Run("tarquil a.bin old.asm LOGO"), 73);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "old.asm", true);
-  ExpectOpeningSource(*expected, "a.bin");
-  ExpectCannotBeCreated(*expected, "old.asm");
+  ExpectReplacementRefused(*expected, "a.bin", "old.asm");
   ExpectScreen();
   EXPECT_EQ(Read("old.asm"), "old");
   EXPECT_FALSE(HasTemporaryFile(Path("")));
@@ -240,10 +237,7 @@ TEST_F(WindowsRun, ARunThatCannotOpenOrCreateStopsWithItsLine) {
   OpenScreen(25, 80);
   QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
   EXPECT_EQ(Run("tarquil a.bin NUL LOGO"), 73);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "NUL", true);
-  ExpectOpeningSource(*expected, "a.bin");
-  ExpectCannotBeCreated(*expected, "NUL");
+  ExpectReplacementRefused(*expected, "a.bin", "NUL");
   ExpectScreen();
 }
 
@@ -308,10 +302,7 @@ TEST_F(WindowsRun, AFileSwappedDuringTheQuestionIsNotReplaced) {
   Write("out.c", "someone else's");
   QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
   EXPECT_EQ(Finish(), 73);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "out.c", true);
-  ExpectOpeningSource(*expected, "in.bin");
-  ExpectCannotBeCreated(*expected, "out.c");
+  ExpectReplacementRefused(*expected, "in.bin", "out.c");
   ExpectScreen();
   EXPECT_EQ(Read("out.c"), "someone else's");
   EXPECT_EQ(Read("kept.c"), "old");
@@ -332,10 +323,7 @@ TEST_F(WindowsRun, AnOldOutputHeldOpenElsewhereStaysWhole) {
   QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
   EXPECT_EQ(Run("tarquil in.bin out.c LOGO /C"), 73);
   CloseHandle(other);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "out.c", true);
-  ExpectOpeningSource(*expected, "in.bin");
-  ExpectCannotBeCreated(*expected, "out.c");
+  ExpectReplacementRefused(*expected, "in.bin", "out.c");
   ExpectScreen();
   EXPECT_EQ(Read("out.c"), "old");
   EXPECT_FALSE(HasTemporaryFile(Path("")));
