@@ -18,13 +18,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/front/detached_run.h"
 #include "tests/front/terminal_run.h"
 #include "tests/front/tool_screens.h"
+#include "tests/support/process_state_posix.h"
 #include "version.h"
 
 namespace {
@@ -102,10 +102,7 @@ pid_t ToolProcess(pid_t started) {
       std::string(exe) == TarquilPath()) {
     return started;
   }
-  std::ifstream children("/proc/" + std::to_string(started) + "/task/" + std::to_string(started) + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
+  return FirstChild(started);
 }
 
 // The descriptors a process holds open.

@@ -9,7 +9,6 @@
 #include <termios.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -127,15 +126,6 @@ TEST_F(InterruptTest, CtrlCDuringGenerationLeavesWholeLinesAndTheTerminalAsItWas
   ExpectSameSettings(terminal->Settings(), before);
 }
 
-// The tool under strace (the parent), as the generation above runs it: its
-// own pid.
-pid_t TracedTool(pid_t tracer) {
-  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
-}
-
 // Output stopped with Ctrl-S in the middle of a generation: the tool blocks
 // drawing the bar. SIGTERM still ends it at once, by that signal, with the
 // terminal's mode as it was and the output's lines whole.
@@ -143,7 +133,7 @@ TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
   ASSERT_NO_FATAL_FAILURE(StartASlowedGeneration());
   ASSERT_NE(terminal->InitialSettings().c_iflag & IXON, 0u) << "Ctrl-S does not stop output here";
   terminal->Type("\x13");
-  const pid_t tool = TracedTool(terminal->pid());
+  const pid_t tool = FirstChild(terminal->pid());  // strace runs the tool
   ASSERT_GT(tool, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!BlockedInAWrite(tool) && std::chrono::steady_clock::now() < deadline) usleep(5000);

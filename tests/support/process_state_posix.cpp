@@ -14,7 +14,7 @@ namespace {
 // that ends meanwhile fails to read (ESRCH). Empty when it cannot be read.
 std::size_t ReadProcFile(pid_t pid, const char* name, char* text, std::size_t size) {
   text[0] = '\0';
-  char path[64];
+  char path[96];  // "/proc/", a pid, "/" and a name of fewer than 64 bytes
   std::snprintf(path, sizeof path, "/proc/%ld/%s", static_cast<long>(pid), name);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -45,4 +45,13 @@ bool BlockedInAWrite(pid_t pid) {
 bool ProcessGone(pid_t pid) {
   const char state = ProcessState(pid);
   return state == 'Z' || state == '?';
+}
+
+pid_t FirstChild(pid_t pid) {
+  char name[64];
+  std::snprintf(name, sizeof name, "task/%ld/children", static_cast<long>(pid));
+  char text[256];
+  // The children's pids, each followed by a blank.
+  if (ReadProcFile(pid, name, text, sizeof text) == 0) return -1;
+  return static_cast<pid_t>(std::strtol(text, nullptr, 10));
 }

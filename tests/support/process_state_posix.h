@@ -14,3 +14,7 @@ bool BlockedInAWrite(pid_t pid);
 
 // True when it has ended, reaped or not.
 bool ProcessGone(pid_t pid);
+
+// Its first child (a tracer's tracee, a wrapper's program); -1 when it has
+// none.
+pid_t FirstChild(pid_t pid);
