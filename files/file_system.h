@@ -109,6 +109,13 @@ void CloseOutputPlace(OutputPlace& place);
 // temporary one. From the rename on, the name holds what is written.
 int CreateOutput(const OutputPlace& place, bool replace);
 
+// Removes the temporary file of a replacement that has not yet taken the
+// output's name, so that whatever ends the process leaves the old output
+// whole and nothing beside it. Callable from a signal handler (Linux) and
+// from a console control handler (Windows): it only reads what the
+// replacement set before. Nothing to do when no replacement is under way.
+void RemoveUnfinishedOutput();
+
 // Gives a finished output the archive attribute alone. Linux has no such
 // attribute and an output is already an ordinary file: nothing to do.
 void MarkArchive(const OutputPlace& place);

@@ -155,6 +155,10 @@ int CreateOutput(const OutputPlace& place, bool replace) {
   return handle;
 }
 
+// The temporary file is made and renamed with every signal held off, so
+// no handler can find it unfinished.
+void RemoveUnfinishedOutput() {}
+
 void MarkArchive(const OutputPlace&) {}
 
 // One system call for each read and each write; a call interrupted by a

@@ -271,6 +271,10 @@ int CreateOutput(const OutputPlace& place, bool replace) {
   return place.standing == OutputStanding::kFile ? ReplaceOutput(place) : -1;
 }
 
+// The temporary file is renamed over the old one as soon as it is made,
+// before anything is written to it: nothing is left unfinished.
+void RemoveUnfinishedOutput() {}
+
 void MarkArchive(const OutputPlace& place) { SetFileAttributesA(place.name, FILE_ATTRIBUTE_ARCHIVE); }
 
 std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
