@@ -23,3 +23,8 @@ char16_t Cp437Utf16(std::uint8_t byte);
 // The byte whose glyph is codePoint, or -1 when there is none. U+0020 gives
 // 32 (never 0, whose glyph is the same blank).
 int Cp437ByteOf(char32_t codePoint);
+
+// The code a typed character without a code page 437 byte comes as: "?",
+// the byte the Win32 console's own conversion to the code page puts in its
+// place, so such a key answers like any other and is never a yes.
+constexpr std::uint8_t kCharacterWithoutByte = '?';

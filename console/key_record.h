@@ -31,4 +31,12 @@ struct KeyRecordFields {
 // Either Alt, either Ctrl and Shift become the modifiers; the character is
 // the byte unsigned, so 128-255 stay 128-255. The repeat count plays no
 // part: a key-down counts once.
+//
+// A character the console's input code page has no byte for comes through
+// ReadConsoleInputA as its default character "?" (WideCharToMultiByte's),
+// and some consoles give 0 instead. So a key-down of a key that types
+// characters (a letter, a digit, the space bar, punctuation, or a Unicode
+// character sent as VK_PACKET) that carries 0 without Ctrl or Alt held is
+// such a character: kCharacterWithoutByte, a key like any other, where the
+// key table would pass over it.
 InputEvent InputEventOf(const KeyRecordFields& record);

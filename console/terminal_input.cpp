@@ -127,8 +127,8 @@ KeyDecoding DecodeHighByte(const std::uint8_t* bytes, std::size_t count, bool se
   if (scan.status == Utf8Scan::kIncomplete && !settled) return Incomplete();
   if (scan.status != Utf8Scan::kValid) return Event(1, CharacterEvent(bytes[0], 0, 0));
   const int code = Cp437ByteOf(scan.codePoint);
-  if (code < 1) return Skipped(scan.length);
-  return Event(scan.length, CharacterEvent(static_cast<std::uint8_t>(code), 0, 0));
+  const std::uint8_t character = code < 1 ? kCharacterWithoutByte : static_cast<std::uint8_t>(code);
+  return Event(scan.length, CharacterEvent(character, 0, 0));
 }
 
 // xterm's modifier parameter: m - 1 holds Shift 1, Alt 2, Ctrl 4 (Meta 8
@@ -317,10 +317,12 @@ KeyDecoding DecodeEscape(const std::uint8_t* bytes, std::size_t count, bool sett
     if (bytes[2] == 'O') return AfterPrefix(DecodeSs3(bytes + 1, count - 1, settled, kAltHeld), 1);
     return Event(2, KeyEvent(kVkEscape, kAltHeld));
   }
-  if (next >= 0x80) {  // Alt with a non-ASCII character: no such console key
-    const Utf8Scan scan = ScanUtf8(bytes + 1, count - 1);
-    if (scan.status == Utf8Scan::kIncomplete && !settled) return Incomplete();
-    return Skipped(1 + (scan.status == Utf8Scan::kValid ? scan.length : 1));
+  if (next >= 0x80) {
+    // Alt with a non-ASCII character: no key of the table names it, so it
+    // keeps its character.
+    KeyDecoding d = AfterPrefix(DecodeHighByte(bytes + 1, count - 1, settled), 1);
+    d.event.modifiers |= kAltHeld;
+    return d;
   }
   const MainKey key = MainKeyOf(next);
   return Event(2, KeyEvent(key.virtualKey, key.modifiers | kAltHeld));

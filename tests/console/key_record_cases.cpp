@@ -40,6 +40,18 @@ const std::vector<KeyCase>& KeyCases() {
       // gets the next key.
       {"a repeated key-down counts once", {Down('Y', 'y', 0, 3), Down('N', 'n')}, {'y', 'n'}},
       {"characters above 127 keep their codes", {Down(0, 0x82), Down(0, 0xFF)}, {130, 255}},
+      // Characters the code page has no byte for: the console gives "?" or
+      // 0 for them, and either answers as "?"; the key after it stays for
+      // the next read. Cyrillic u is the E key of a Russian layout; an emoji
+      // comes as two VK_PACKET records, one per UTF-16 half.
+      {"Cyrillic u given as ?, then n", {Down('E', '?'), Down('N', 'n')}, {'?', 'n'}},
+      {"Cyrillic u given as 0, then n", {Down('E', 0), Down('N', 'n')}, {'?', 'n'}},
+      {"CJK character with Shift, given as 0", {Down('A', 0, kShiftPressed)}, {'?'}},
+      {"punctuation key given as 0", {Down(0xBA, 0), Down(0xE2, 0)}, {'?', '?'}},
+      {"emoji halves given as 0", {Down(0xE7, 0), Up(0xE7, 0), Down(0xE7, 0), Up(0xE7, 0)}, {'?', '?'}},
+      // With Ctrl or Alt held a key without a character is the table's.
+      {"Alt-E stays the table's", {Down('E', 0, kLeftAltPressed)}, {0, 18}},
+      {"Ctrl-letter without a character is passed over", {Down('Q', 0, kLeftCtrlPressed), Down('N', 'n')}, {'n'}},
   };
   return cases;
 }

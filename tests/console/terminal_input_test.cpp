@@ -131,15 +131,23 @@ const std::vector<Case>& Cases() {
       {"light shade", "\xe2\x96\x91", {{0, 176, 0}}},
       {"smiling face", "\xe2\x98\xba", {{0, 1, 0}}},
       {"no-break space", "\xc2\xa0", {{0, 255, 0}}},
-      {"euro sign has no code: skipped", "\xe2\x82\xacy", {{'Y', 'y', 0}}},
-      {"emoji skipped whole", "\xf0\x9f\x98\x80n", {{'N', 'n', 0}}},
+      // A character without a code page 437 byte is one key, "?", and the
+      // bytes after it stay for the next key.
+      {"euro sign", "\xe2\x82\xacy", {{0, '?', 0}, {'Y', 'y', 0}}},
+      {"Cyrillic u", "\xd1\x83y", {{0, '?', 0}, {'Y', 'y', 0}}},
+      {"CJK character", "\xe4\xb8\xadn", {{0, '?', 0}, {'N', 'n', 0}}},
+      {"emoji, four bytes", "\xf0\x9f\x98\x80n", {{0, '?', 0}, {'N', 'n', 0}}},
+      {"two emoji", "\xf0\x9f\x98\x80\xf0\x9f\x98\x81", {{0, '?', 0}, {0, '?', 0}}},
       {"lone high byte", "\xe9y", {{0, 0xE9, 0}, {'Y', 'y', 0}}},
       {"lead byte without its continuation", "\xc3(", {{0, 0xC3, 0}, {'9', '(', S}}},
       {"cut-off sequence at the end", "\xc3", {{0, 0xC3, 0}}},
       {"cut-off three-byte sequence", "\xe2\x96", {{0, 0xE2, 0}, {0, 0x96, 0}}},
       {"surrogate is no UTF-8", "\xed\xa0\x80", {{0, 0xED, 0}, {0, 0xA0, 0}, {0, 0x80, 0}}},
       {"overlong form is no UTF-8", "\xc0\xaf", {{0, 0xC0, 0}, {0, 0xAF, 0}}},
-      {"Alt with a non-ASCII character skipped", "\x1b\xc3\xa9y", {{'Y', 'y', 0}}},
+      // Alt with a non-ASCII character keeps the character.
+      {"Alt-e acute", "\x1b\xc3\xa9y", {{0, 130, A}, {'Y', 'y', 0}}},
+      {"Alt-Cyrillic u", "\x1b\xd1\x83y", {{0, '?', A}, {'Y', 'y', 0}}},
+      {"Alt with a lone high byte", "\x1b\xe9y", {{0, 0xE9, A}, {'Y', 'y', 0}}},
       // Skipped whole.
       {"cursor-position report", "\x1b[12;40Ry", {{'Y', 'y', 0}}},
       {"report of row 1 (also Shift-F3's form)", "\x1b[1;2Rn", {{'N', 'n', 0}}},

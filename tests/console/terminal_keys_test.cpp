@@ -35,6 +35,11 @@ const std::vector<Press>& Presses() {
       {"lone Escape", "\x1b", {27}},
       {"Escape y is Alt-Y, not yes", "\x1by", {0, 21}},
       {"e acute in UTF-8", "\xc3\xa9", {130}},
+      // No code page 437 byte: "?", a no; typed with a key after it, one
+      // read takes the character alone and the next read the key.
+      {"Cyrillic u, then n", "\xd1\x83n", {63, 110}},
+      {"emoji, then y", "\xf0\x9f\x98\x80y", {63, 121}},
+      {"CJK character", "\xe4\xb8\xad", {63}},
       {"a late cursor report is skipped", "\x1b[3;7Ry", {121}},
       {"an unknown sequence is skipped", "\x1b[1;5Xn", {110}},
   };

@@ -112,6 +112,9 @@ TEST_F(RefusalTest, AnExistingOutputStaysByteForByteUnlessTheAnswerIsYes) {
   const std::string old = "old output\r\n\x1A";
   const OverwriteCase cases[] = {
       {"\r", "Enter"}, {"n", "n"}, {"N", "N"}, {"\x1bOP", "F1"}, {"\x03", "Ctrl-C"}, {" ", "blank"},
+      // Characters without a code page 437 byte: keys like any other,
+      // shown as nothing.
+      {"\xd1\x83", "Cyrillic u"}, {"\xf0\x9f\x98\x80", "emoji"}, {"\xe4\xb8\xad", "CJK character"},
   };
   dir.Write("in.bin", kInput);
   for (const OverwriteCase& c : cases) {
