@@ -1,5 +1,6 @@
 #include "console/terminal_encoding.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -31,13 +32,9 @@ void TerminalEncoding::Put(const char* bytes, std::size_t count) {
 }
 
 void TerminalEncoding::PutNumber(int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) Put(&digits[--n], 1);
+  char digits[12];  // -2147483648 at most
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  Put(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 void TerminalEncoding::PutCursorMove(int column, int row) {
@@ -57,11 +54,9 @@ void TerminalEncoding::PutCursorForward(int columns) {
 
 std::size_t TerminalEncoding::CursorForwardLength(int columns) {
   if (columns <= 0) return 0;
-  std::size_t digits = 0;
-  if (columns > 1) {
-    for (int rest = columns; rest > 0; rest /= 10) ++digits;
-  }
-  return 3 + digits;
+  if (columns == 1) return 3;
+  char digits[12];
+  return 3 + static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, columns).ptr - digits);
 }
 
 void TerminalEncoding::PutAttribute(TextAttribute attribute) {

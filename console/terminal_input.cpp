@@ -1,12 +1,29 @@
 #include "console/terminal_input.h"
 
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "console/cp437.h"
 
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+
+// Numbers in sequences are capped here, far above any key's number or any
+// screen's side, so that no count of digits can overflow them.
+constexpr std::uint32_t kNumberCap = 100000;
+
+// The digits at bytes[i...]: their value, capped, and the index after them
+// (i itself when there are none, the value then 0).
+std::size_t ReadNumber(const std::uint8_t* bytes, std::size_t count, std::size_t i, std::uint32_t& value) {
+  const char* first = reinterpret_cast<const char*>(bytes) + i;
+  const char* last = reinterpret_cast<const char*>(bytes) + count;
+  value = 0;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  if (read.ec == std::errc::result_out_of_range || value > kNumberCap) value = kNumberCap;
+  return i + static_cast<std::size_t>(read.ptr - first);
+}
 
 struct MainKey {
   std::uint16_t virtualKey;
@@ -133,9 +150,9 @@ KeyDecoding DecodeHighByte(const std::uint8_t* bytes, std::size_t count, bool se
 
 // xterm's modifier parameter: m - 1 holds Shift 1, Alt 2, Ctrl 4 (Meta 8
 // is not a console modifier).
-std::uint8_t ModifiersOf(long parameter) {
+std::uint8_t ModifiersOf(std::uint32_t parameter) {
   if (parameter < 2) return 0;
-  const long bits = parameter - 1;
+  const std::uint32_t bits = parameter - 1;
   std::uint8_t modifiers = 0;
   if (bits & 1) modifiers |= kShiftHeld;
   if (bits & 2) modifiers |= kAltHeld;
@@ -162,7 +179,7 @@ std::uint16_t LetterKey(std::uint8_t final) {
 }
 
 // VT220 numbered keys: CSI n ~.
-std::uint16_t NumberedKey(long number) {
+std::uint16_t NumberedKey(std::uint32_t number) {
   switch (number) {
     case 1: return kVkHome;
     case 2: return kVkInsert;
@@ -182,28 +199,26 @@ std::uint16_t NumberedKey(long number) {
 struct CsiParameters {
   bool valid;  // plain numbers, at most two, no private leader
   int count;
-  long first;
-  long second;
+  std::uint32_t first;
+  std::uint32_t second;
 };
 
+// Each parameter is digits or nothing (0), the parameters apart by ';'.
 CsiParameters ParseParameters(const std::uint8_t* bytes, std::size_t length) {
   CsiParameters p{true, 0, 0, 0};
   if (length == 0) return p;
   if (bytes[0] >= 0x3C) return CsiParameters{false, 0, 0, 0};  // < = > ? leaders: not keys
-  long value = 0;
-  for (std::size_t i = 0; i <= length; ++i) {
-    if (i == length || bytes[i] == ';') {
-      if (p.count == 2) return CsiParameters{false, 0, 0, 0};
-      (p.count == 0 ? p.first : p.second) = value;
-      ++p.count;
-      value = 0;
-    } else if (bytes[i] >= '0' && bytes[i] <= '9') {
-      if (value < 100000) value = value * 10 + (bytes[i] - '0');
-    } else {
-      return CsiParameters{false, 0, 0, 0};  // ':' sub-parameters
-    }
+  std::size_t i = 0;
+  for (;;) {
+    std::uint32_t value;
+    i = ReadNumber(bytes, length, i, value);
+    if (i < length && bytes[i] != ';') return CsiParameters{false, 0, 0, 0};  // ':' sub-parameters
+    if (p.count == 2) return CsiParameters{false, 0, 0, 0};
+    (p.count == 0 ? p.first : p.second) = value;
+    ++p.count;
+    if (i == length) return p;
+    ++i;
   }
-  return p;
 }
 
 KeyDecoding InterpretCsi(std::size_t length, const CsiParameters& p, std::uint8_t final,
@@ -287,12 +302,8 @@ KeyDecoding DecodeSs3(const std::uint8_t* bytes, std::size_t count, bool settled
     return settled ? Event(start, KeyEvent('O', kAltHeld | kShiftHeld | extra)) : Incomplete();
   }
   // Older xterms put the modifier parameter here: ESC O 5 A.
-  std::size_t i = start;
-  long parameter = 0;
-  while (i < count && bytes[i] >= '0' && bytes[i] <= '9') {
-    if (parameter < 100) parameter = parameter * 10 + (bytes[i] - '0');
-    ++i;
-  }
+  std::uint32_t parameter;
+  const std::size_t i = ReadNumber(bytes, count, start, parameter);
   if (i == count) return settled ? Skipped(count) : Incomplete();
   const std::uint8_t final = bytes[i];
   if (final < 0x20 || final > 0x7E) return Skipped(i);
@@ -385,25 +396,11 @@ TerminalInput::Status TerminalInput::Next(InputEvent& event, bool settled) {
   return Status::kEmpty;
 }
 
-namespace {
-
-// Digits at bytes[i...]: their value (capped) and the index after them.
-std::size_t ReadNumber(const std::uint8_t* bytes, std::size_t count, std::size_t i, int& value) {
-  value = 0;
-  while (i < count && bytes[i] >= '0' && bytes[i] <= '9') {
-    if (value < 100000) value = value * 10 + (bytes[i] - '0');
-    ++i;
-  }
-  return i;
-}
-
-}  // namespace
-
 bool TerminalInput::TakeCursorReport(int& row, int& column) {
   for (std::size_t start = 0; start + 1 < count_; ++start) {
     if (bytes_[start] != kEsc || bytes_[start + 1] != '[') continue;
-    int r;
-    int c;
+    std::uint32_t r;
+    std::uint32_t c;
     const std::size_t rowEnd = ReadNumber(bytes_, count_, start + 2, r);
     if (rowEnd == start + 2 || rowEnd >= count_ || bytes_[rowEnd] != ';') continue;
     const std::size_t columnEnd = ReadNumber(bytes_, count_, rowEnd + 1, c);
@@ -411,8 +408,8 @@ bool TerminalInput::TakeCursorReport(int& row, int& column) {
     const std::size_t end = columnEnd + 1;
     std::memmove(bytes_ + start, bytes_ + end, count_ - end);
     count_ -= end - start;
-    row = r;
-    column = c;
+    row = static_cast<int>(r);
+    column = static_cast<int>(c);
     return true;
   }
   return false;

@@ -1,5 +1,7 @@
 #include "files/temporary_name.h"
 
+#include <charconv>
+
 namespace {
 
 char* Append(char* at, const char* text) {
@@ -10,15 +12,10 @@ char* Append(char* at, const char* text) {
 }  // namespace
 
 void MakeTemporaryName(std::uint32_t process, int attempt, char (&name)[kTemporaryNameSize]) {
+  char* const end = name + kTemporaryNameSize;
   char* at = Append(name, "tarquil-");
-  char digits[10];  // 4294967295 at most
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + process % 10);
-    process /= 10;
-  } while (process != 0);
-  while (count > 0) *at++ = digits[--count];
+  at = std::to_chars(at, end, process).ptr;  // 4294967295 at most
   *at++ = '-';
-  *at++ = static_cast<char>('0' + attempt % 10);
+  at = std::to_chars(at, end, attempt % 10).ptr;
   *Append(at, ".tmp") = '\0';
 }

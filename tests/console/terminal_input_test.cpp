@@ -209,6 +209,22 @@ TEST(TerminalInput, CursorReportIsTakenOutFromAmongTypedKeys) {
   EXPECT_EQ(keys, (std::vector<Key>{{'A', 'a', 0}, {kVkUp, 0, 0}, {'B', 'b', 0}}));
 }
 
+// Numbers of any length are capped, never overflowed.
+TEST(TerminalInput, ACursorReportWithTooManyDigitsIsCapped) {
+  TerminalInput input;
+  const std::string bytes = "\x1b[123456789012345678901;100000R\x1b[0100001;7R";
+  input.Append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  int row = 0;
+  int column = 0;
+  ASSERT_TRUE(input.TakeCursorReport(row, column));
+  EXPECT_EQ(row, 100000);
+  EXPECT_EQ(column, 100000);
+  ASSERT_TRUE(input.TakeCursorReport(row, column));
+  EXPECT_EQ(row, 100000);
+  EXPECT_EQ(column, 7);
+  EXPECT_TRUE(input.Empty());
+}
+
 TEST(TerminalInput, IncompleteCursorReportIsNotTaken) {
   for (const char* text : {"\x1b[17;4", "\x1b[17;", "\x1b[;4R", "\x1b[17R", "\x1b[A"}) {
     TerminalInput input;
