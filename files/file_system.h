@@ -16,8 +16,8 @@
 // The existence test: true when name, taken as a search pattern ("*" and
 // "?" as wildcards), finds at least one entry that counts as an existing
 // file. Each platform answers in its own way: Linux by the name rules of
-// name_search.h over ScanDirectory and KindOfFile, Windows by the system's
-// own search (FindFirstFileA) and its directory, hidden and system
+// name_search.h over ScanDirectory and the kinds below, Windows by the
+// system's own search (FindFirstFileA) and its directory, hidden and system
 // attributes. A search that cannot be made finds nothing.
 bool FileExists(const char* name);
 
@@ -30,12 +30,22 @@ enum class FileKind {
 };
 FileKind KindOfFile(const char* path);
 
-// Calls accept with each name in directory ("." and ".." among them where
+// One name of a directory being listed, and the platform's own means to
+// tell what stands under it there (Linux: the open directory; Windows: the
+// search's entry), so that no path is joined for it.
+struct ListedEntry {
+  const char* name;
+  const void* listing;
+};
+// What stands under a listed name once links are followed, asked of the
+// listing itself. Valid only while accept (below) has the entry.
+FileKind KindOfEntry(const ListedEntry& entry);
+
+// Calls accept with each entry of directory ("." and ".." among them where
 // the platform lists them) until it returns true. True when it did; false
-// when no name was accepted or the directory cannot be listed. directory
-// is read before the first call of accept, which may then change it.
-using NameFilter = bool (*)(const char* name, void* context);
-bool ScanDirectory(const char* directory, NameFilter accept, void* context);
+// when no entry was accepted or the directory cannot be listed.
+using EntryFilter = bool (*)(const ListedEntry& entry, void* context);
+bool ScanDirectory(const char* directory, EntryFilter accept, void* context);
 
 // True when both names exist and are one file on disk: another spelling of
 // the path, a symbolic link or a hard link to it.

@@ -189,15 +189,25 @@ bool FileExists(const char* name) {
   return FindsAFile(FindFirstFileA(name, &entry), entry, FindNextFileA);
 }
 
-FileKind KindOfFile(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+namespace {
+
+FileKind KindOfAttributes(DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kMissing;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKind::kDirectory;
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return FileKind::kOther;
   return FileKind::kRegular;
 }
 
-bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
+}  // namespace
+
+FileKind KindOfFile(const char* path) { return KindOfAttributes(GetFileAttributesA(path)); }
+
+// The attributes the search gave with the name.
+FileKind KindOfEntry(const ListedEntry& entry) {
+  return KindOfAttributes(static_cast<const WIN32_FIND_DATAA*>(entry.listing)->dwFileAttributes);
+}
+
+bool ScanDirectory(const char* directory, EntryFilter accept, void* context) {
   // The directory with a backslash and "*" joined on. Static: the run's own
   // fixed storage, private to this file; a directory that does not fit it
   // is longer than any command line can name.
@@ -212,8 +222,8 @@ bool ScanDirectory(const char* directory, NameFilter accept, void* context) {
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA(pattern, &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
-  bool accepted = accept(entry.cFileName, context);
-  while (!accepted && FindNextFileA(search, &entry)) accepted = accept(entry.cFileName, context);
+  bool accepted = accept(ListedEntry{entry.cFileName, &entry}, context);
+  while (!accepted && FindNextFileA(search, &entry)) accepted = accept(ListedEntry{entry.cFileName, &entry}, context);
   FindClose(search);
   return accepted;
 }

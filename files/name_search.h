@@ -2,8 +2,8 @@
 
 // The existence test by name rules, for a file system that has no hidden or
 // system attributes and matches no patterns itself; Linux's FileExists is
-// this. Built only on ScanDirectory and KindOfFile, so it runs, and is
-// tested, on every platform.
+// this. Built only on ScanDirectory, KindOfEntry and KindOfFile, so it
+// runs, and is tested, on every platform.
 //
 // "*" and "?" are wildcards in the last path component only. A found entry
 // counts when it is a regular file after following links: directories,

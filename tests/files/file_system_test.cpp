@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -14,14 +15,17 @@
 
 namespace {
 
-bool CollectName(const char* name, void* context) {
-  static_cast<std::set<std::string>*>(context)->insert(name);
+bool CollectName(const ListedEntry& entry, void* context) {
+  static_cast<std::set<std::string>*>(context)->insert(entry.name);
   return false;  // go on to the end
 }
 
-bool AcceptSecondName(const char* name, void* context) {
-  (void)name;
-  return ++*static_cast<int*>(context) == 2;
+bool AcceptSecondName(const ListedEntry&, void* context) { return ++*static_cast<int*>(context) == 2; }
+
+using KindsByName = std::map<std::string, FileKind>;
+bool CollectKind(const ListedEntry& entry, void* context) {
+  (*static_cast<KindsByName*>(context))[entry.name] = KindOfEntry(entry);
+  return false;
 }
 
 TEST(FileSystem, TellsWhatStandsAtAPath) {
@@ -48,6 +52,18 @@ TEST(FileSystem, ListsAFolderUntilANameIsAccepted) {
   EXPECT_TRUE(ScanDirectory((dir.path() + "/").c_str(), AcceptSecondName, &seen));
   EXPECT_EQ(seen, 2);  // stopped at the accepted name
   EXPECT_FALSE(ScanDirectory((dir / "missing").c_str(), CollectName, &names));
+}
+
+// Each entry's kind is asked of the directory listed, never of the working
+// directory.
+TEST(FileSystem, TellsWhatStandsUnderEachListedName) {
+  WorkDir dir;
+  dir.Write("a.bin", "");
+  dir.MakeDirectory("sub");
+  KindsByName kinds;
+  EXPECT_FALSE(ScanDirectory(dir.path().c_str(), CollectKind, &kinds));
+  EXPECT_EQ(kinds["a.bin"], FileKind::kRegular);
+  EXPECT_EQ(kinds["sub"], FileKind::kDirectory);
 }
 
 TEST(FileSystem, KnowsOneFileUnderTwoNames) {

@@ -26,6 +26,8 @@ class NameSearchTest : public ::testing::Test {
     dir.MakeDirectory("folder.bin");
     dir.MakeDirectory("sub");
     dir.Write("sub/deep.bin", "x");
+    dir.MakeDirectory("sub/in.bin");  // a directory here, a file one level up
+    dir.Symlink("deep.bin", "sub/near.lnk");  // relative to sub
     dir.MakeDirectory("d*");
     dir.Write("d*/star.bin", "x");
     dir.MakeFifo("pipe.fifo");
@@ -91,6 +93,8 @@ TEST_F(NameSearchTest, SearchesTheLastComponentWithStarAndQuestionMark) {
       {"only-special/?hidden.x", false},
       {"sub/*.bin", true},
       {"sub/*.txt", false},
+      {"sub/in.b?n", false},     // what stands in sub, not beside it
+      {"sub/near.*", true},      // a link read from its own directory
       {"s?b/deep.bin", false},   // wildcards count in the last component only
       {"d*/star.bin", true},     // so this is the directory named "d*"
       {"d?/star.bin", false},
@@ -120,11 +124,14 @@ TEST_F(NameSearchTest, NamesWithoutADirectorySearchTheWorkingDirectory) {
   const bool pattern = SearchByNameRules("*.bin");
   const bool missing = SearchByNameRules("*.none");
   const bool directoryOnly = SearchByNameRules("folder.b?n");
+  // sub holds a directory in.bin, the working directory a file of that name.
+  const bool inSubdirectory = SearchByNameRules("sub/in.b?n");
   ASSERT_EQ(chdir(previous), 0);
   EXPECT_TRUE(exact);
   EXPECT_TRUE(pattern);
   EXPECT_FALSE(missing);
   EXPECT_FALSE(directoryOnly);
+  EXPECT_FALSE(inSubdirectory);
 }
 
 TEST(NameSearch, DevicesAreSystemFiles) {
