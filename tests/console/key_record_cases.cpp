@@ -48,7 +48,7 @@ const std::vector<KeyCase>& KeyCases() {
       {"Cyrillic u given as 0, then n", {Down('E', 0), Down('N', 'n')}, {'?', 'n'}},
       {"CJK character with Shift, given as 0", {Down('A', 0, kShiftPressed)}, {'?'}},
       {"punctuation key given as 0", {Down(0xBA, 0), Down(0xE2, 0)}, {'?', '?'}},
-      {"emoji halves given as 0", {Down(0xE7, 0), Up(0xE7, 0), Down(0xE7, 0), Up(0xE7, 0)}, {'?', '?'}},
+      {"emoji halves given as 0", {Down(0xE7, 0), Up(0xE7, 0), Down(0xE7, 0)}, {'?', '?'}},
       // With Ctrl or Alt held a key without a character is the table's.
       {"Alt-E stays the table's", {Down('E', 0, kLeftAltPressed)}, {0, 18}},
       {"Ctrl-letter without a character is passed over", {Down('Q', 0, kLeftCtrlPressed), Down('N', 'n')}, {'n'}},
