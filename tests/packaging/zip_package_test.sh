@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Windows .zip from the build folder with cpack and checks it:
-# the file list, and the manual page in it as plain text with CR LF ends.
+# the file list, the manual page in it as plain text, every text with CR LF
+# ends, and the README written for Windows.
 #
 #   zip_package_test.sh CPACK CMAKE BUILD_DIR SCRATCH_DIR NAME
 # NAME is the package's name without .zip, also its top folder's.
@@ -23,4 +24,13 @@ if grep -q "$(printf '\010')" "$manual"; then
   echo "the manual holds backspaces"
   exit 1
 fi
-[ "$(tr -cd '\r' <"$manual" | wc -c)" -eq "$(tr -cd '\n' <"$manual" | wc -c)" ] || { echo "the manual has bare line feeds"; exit 1; }
+# Every text file has CR LF line ends, for Notepad.
+for text in "$top"/*.txt; do
+  [ "$(tr -cd '\r' <"$text" | wc -c)" -eq "$(tr -cd '\n' <"$text" | wc -c)" ] || { echo "$text has bare line feeds"; exit 1; }
+done
+# The README is the one for Windows: tarquil.exe at a command prompt, the
+# statuses, the manual beside it.
+for line in "tarquil.exe InputFile OutputFile FunctionName \[/CLP|/ASM|/C\]" "74  a read or write failed" \
+            "The manual is tarquil.txt, beside tarquil.exe"; do
+  grep -q "$line" "$top/README.txt" || { echo "README.txt lacks: $line"; exit 1; }
+done

@@ -1,7 +1,8 @@
 # Run by cpack after it made the packages (CPACK_POST_BUILD_SCRIPTS): packs
 # each again with its members sorted by name, owned by root, every file of
 # the source's time (CPACK_TARQUIL_SOURCE_DATE) and no time in the
-# compressed streams, so that two builds of one commit give the same bytes.
+# compressed streams, so that two builds of one source give the same bytes;
+# the .deb gets its lintian override here, the one package that uses it.
 set(ENV{SOURCE_DATE_EPOCH} ${CPACK_TARQUIL_SOURCE_DATE})
 
 function(run)
@@ -14,7 +15,8 @@ endfunction()
 find_program(dpkg_deb NAMES dpkg-deb)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.deb$" AND NOT dpkg_deb)
-    message(WARNING "${package} is left as cpack made it, not reproducible: dpkg-deb not found (Debian package dpkg)")
+    message(WARNING "${package} is left as cpack made it, not reproducible and without its lintian override: "
+                    "dpkg-deb not found (Debian package dpkg)")
     continue()
   endif()
   set(tree ${package}.tree)
@@ -26,6 +28,18 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     run(${CMAKE_COMMAND} -E chdir ${tree} ${CMAKE_COMMAND} -E tar xf ${package})
   endif()
   file(REMOVE ${package})
+  if(package MATCHES "\\.deb$")
+    # The override, and its line among the package's checksums, in order.
+    set(override usr/${CPACK_TARQUIL_LINTIAN_DIR}/tarquil)
+    file(MAKE_DIRECTORY ${tree}/usr/${CPACK_TARQUIL_LINTIAN_DIR})
+    configure_file(${CPACK_TARQUIL_LINTIAN_OVERRIDES} ${tree}/${override} COPYONLY)
+    file(MD5 ${tree}/${override} sum)
+    file(STRINGS ${tree}/DEBIAN/md5sums sums)
+    list(APPEND sums "${sum}  ${override}")
+    list(SORT sums)
+    list(JOIN sums "\n" sums)
+    file(WRITE ${tree}/DEBIAN/md5sums "${sums}\n")
+  endif()
   # What the unpacking took from the user's umask and the clock: files
   # readable by all, writable by the owner alone, programs and folders open
   # to all, every one of the source's time.
