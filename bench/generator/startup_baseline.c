@@ -1,11 +1,13 @@
 /* The system calls the tool makes on an empty input with no terminal, in
  * the same order, from a C program with nothing but the C library: the
- * floor under the tool's start-up. Compare with `strace tarquil` when the
- * tool's calls change.
+ * floor under the tool's start-up. A test compares the two programs' calls
+ * (tests/bench), so this follows the tool wherever its calls change.
  *
  *   bench_startup_baseline INPUT OUTPUT NAME /C
  */
+#define _GNU_SOURCE /* O_PATH */
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,8 @@ int main(int argc, char **argv) {
   char self[256];
   struct stat info;
   if (argc < 5) return 64;
+  /* A file-size limit is a failed write, never the signal. */
+  signal(SIGXFSZ, SIG_IGN);
   /* The console: no terminal, so nothing is drawn. */
   open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (readlink("/proc/self/exe", self, sizeof self) < 0) self[0] = 0;
@@ -27,19 +31,21 @@ int main(int argc, char **argv) {
   stat(argv[1], &info);
   stat(argv[1], &info);
   stat(argv[2], &info);
+  /* The output's folder, held from here on, and what stands in it under
+   * the output's name; then the same-file test of the output. */
+  int folder = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  fstatat(folder, argv[2], &info, AT_SYMLINK_NOFOLLOW);
   stat(argv[2], &info);
-  /* The input opened without blocking, then made blocking again. */
+  /* The input opened without blocking, measured, read from its start and
+   * rewound before the output is made. */
   int in = open(argv[1], O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  int flags = fcntl(in, F_GETFL);
   fstat(in, &info);
-  fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
   lseek(in, 0, SEEK_END);
   lseek(in, 0, SEEK_SET);
-  /* The input read from its start, and rewound, before the output. */
   if (read(in, text, 16) != 0) return 66;
   lseek(in, 0, SEEK_SET);
-  int out = open(argv[2], O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  if (in < 0 || out < 0) return 66;
+  int out = openat(folder, argv[2], O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (folder < 0 || in < 0 || out < 0) return 66;
   /* The C form of an empty input: the head line, the measure, one read,
    * the function and its end. */
   Write(out, 72);
@@ -51,5 +57,6 @@ int main(int argc, char **argv) {
   Write(out, 3);
   close(out);
   close(in);
+  close(folder);
   return 0;
 }
