@@ -7,26 +7,10 @@
 set -eu
 cmake=$1 cpack=$2 source=$3 scratch=$4
 shift 4
+. "$(dirname "$0")/build_and_compare.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 for tree in one another-build-folder; do
-  dir=$scratch/$tree
-  if ! { "$cmake" -S "$source" -B "$dir" -DTARQUIL_TESTS=OFF "$@" &&
-         "$cmake" --build "$dir" -j 3 &&
-         (cd "$dir" && "$cpack"); } >"$scratch/$tree.log" 2>&1; then
-    cat "$scratch/$tree.log"
-    exit 1
-  fi
+  build_and_pack "$cmake" "$cpack" "$source" "$scratch/$tree" "$@"
 done
-
-packages=$(cd "$scratch/one" && ls -- *.deb *.tar.gz *.zip 2>/dev/null || true)
-[ -n "$packages" ] || { echo "cpack made no package"; exit 1; }
-status=0
-for package in $packages; do
-  if cmp "$scratch/one/$package" "$scratch/another-build-folder/$package"; then
-    echo "$package: the same in both"
-  else
-    status=1
-  fi
-done
-exit $status
+same_packages "$scratch/one" "$scratch/another-build-folder"

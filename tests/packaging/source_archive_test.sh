@@ -10,6 +10,7 @@
 set -eu
 cmake=$1 cpack=$2 source=$3 scratch=$4
 shift 4
+. "$(dirname "$0")/build_and_compare.sh"
 unset SOURCE_DATE_EPOCH
 TZ=UTC
 export TZ
@@ -26,25 +27,10 @@ done
 find "$scratch/another-unpacked-tree" -exec touch -h -d @1000000000 {} +
 
 for tree in one another-unpacked-tree; do
-  dir=$scratch/$tree-build
-  if ! { "$cmake" -S "$scratch/$tree" -B "$dir" -DTARQUIL_TESTS=OFF "$@" &&
-         "$cmake" --build "$dir" -j 3 &&
-         (cd "$dir" && "$cpack"); } >"$scratch/$tree.log" 2>&1; then
-    cat "$scratch/$tree.log"
-    exit 1
-  fi
+  build_and_pack "$cmake" "$cpack" "$scratch/$tree" "$scratch/$tree-build" "$@"
 done
-
-packages=$(cd "$scratch/one-build" && ls -- *.deb *.tar.gz *.zip 2>/dev/null || true)
-[ -n "$packages" ] || { echo "cpack made no package"; exit 1; }
 status=0
-for package in $packages; do
-  if cmp "$scratch/one-build/$package" "$scratch/another-unpacked-tree-build/$package"; then
-    echo "$package: the same in both"
-  else
-    status=1
-  fi
-done
+same_packages "$scratch/one-build" "$scratch/another-unpacked-tree-build" || status=1
 
 # The changelog's date, as tar and dpkg-deb show a member's time.
 entry=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$source/packaging/changelog.in" | head -n 1)
