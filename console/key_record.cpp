@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr std::uint16_t kVkOem8 = 0xDF;    // the key after kVkOem7 on some layouts
 constexpr std::uint16_t kVkOem102 = 0xE2;  // < > beside the left Shift
 constexpr std::uint16_t kVkPacket = 0xE7;
 
@@ -12,7 +13,7 @@ constexpr std::uint16_t kVkPacket = 0xE7;
 bool TypesCharacters(std::uint16_t virtualKey) {
   return (virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z') ||
          virtualKey == kVkSpace || (virtualKey >= kVkOem1 && virtualKey <= kVkOem3) ||
-         (virtualKey >= kVkOem4 && virtualKey <= kVkOem7) || virtualKey == kVkOem102 || virtualKey == kVkPacket;
+         (virtualKey >= kVkOem4 && virtualKey <= kVkOem8) || virtualKey == kVkOem102 || virtualKey == kVkPacket;
 }
 
 }  // namespace
