@@ -14,6 +14,7 @@
 
 #include "bench/generator/bench_clock.h"
 #include "console/console.h"
+#include "front/input_file.h"
 #include "generator/source_generator.h"
 
 int main(int argc, char** argv) {
@@ -31,12 +32,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < repeats; ++i) {
     const double start = NowMicroseconds();
     const double cpuStart = CpuMicroseconds();
-    const int in = open(argv[1], O_RDONLY);
+    const MeasuredInput in = OpenInput(argv[1]);
     const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (in < 0 || out < 0) return 66;
+    if (in.handle < 0 || out < 0) return 66;
     const GenerateResult result = GenerateSource(in, out, argv[3], mode);
     close(out);
-    close(in);
+    close(in.handle);
     times.push_back(NowMicroseconds() - start);
     cpuTimes.push_back(CpuMicroseconds() - cpuStart);
     if (result != GenerateResult::kCompleted) return 74;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_system.h"
+#include "front/input_file.h"
 #include "generator/source_writer.h"
 #include "tests/support/work_dir.h"
 
@@ -32,7 +33,7 @@ GenerationRun GenerateFromInput(int input, const std::string& functionName, Outp
   GenerationRun run{GenerateResult::kCompleted, {}, {}};
   const int out = CreateNewFile((dir / "output.src").c_str());
   EXPECT_GE(out, 0);
-  run.result = WriteSource(input, out, functionName.c_str(), mode, run.progress);
+  run.result = WriteSource(MeasureInput(input), out, functionName.c_str(), mode, run.progress);
   CloseFile(out);
   run.output = ReadFile(dir / "output.src");
   return run;
@@ -57,6 +58,10 @@ const char* FormName(OutputMode mode) {
       return "AsmModule";
     case CFunction:
       return "CFunction";
+    case ClipperObject:
+      return "ClipperObject";
+    case AsmObject:
+      return "AsmObject";
   }
   return "unknown form";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "front/input_file.h"
 #include "generator/source_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
@@ -32,6 +33,8 @@ FixedWrites FixedWritesOf(OutputMode mode) {
       return {7, 2};
     case CFunction:
       return {1, 2};
+    default:
+      break;
   }
   return {0, 0};
 }
@@ -61,7 +64,7 @@ TEST(Writes, OneForEachFixedTextAndEachDataLine) {
     WriteFile(dir / "in", input);
     const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
-    EXPECT_EQ(WriteSource(in, recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
+    EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
     close(in);
     const std::vector<std::string> writes = recorder.Finish();
 
