@@ -2,7 +2,9 @@
 // own entry point on real files.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "files/file_system.h"
@@ -37,7 +39,9 @@ class Golden : public ::testing::TestWithParam<const char*> {
 
 TEST_P(Golden, EveryFormMatchesItsFixture) {
   const std::string example = GetParam();
-  for (OutputMode mode : kAllForms) {
+  std::vector<OutputMode> forms(std::begin(kAllForms), std::end(kAllForms));
+  forms.insert(forms.end(), std::begin(kObjectForms), std::end(kObjectForms));
+  for (OutputMode mode : forms) {
     WorkDir dir;
     const int in = OpenForReading(GoldenPath(example + ".input").c_str());
     const int out = CreateNewFile((dir / "out").c_str());
