@@ -87,7 +87,7 @@ TEST(ConsoleBar, FullBarInWhiteFromColumn12To68) {
       {70000, everyFill},
   };
   for (const auto& c : cases) {
-    for (OutputMode mode : kAllForms) {
+    for (OutputMode mode : kEveryForm) {
       SCOPED_TRACE(std::to_string(c.length) + " bytes as " + FormName(mode));
       DrawRecordingScreen screen(80, 25, 0x9E);
       const BarRun run = GenerateOnScreen(screen, c.length, mode);
@@ -108,7 +108,7 @@ TEST(ConsoleBar, FullBarInWhiteFromColumn12To68) {
 }
 
 TEST(ConsoleBar, AnEmptyInputDrawsNothing) {
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     DrawRecordingScreen screen(80, 25, 0x9E);
     const BarRun run = GenerateOnScreen(screen, 0, mode);
     EXPECT_EQ(run.result, GenerateResult::kCompleted);

@@ -58,3 +58,4 @@ std::ostream& operator<<(std::ostream& out, GenerateResult result);
 
 inline const OutputMode kAllForms[] = {ClipperModule, AsmModule, CFunction};
 inline const OutputMode kObjectForms[] = {ClipperObject, AsmObject};
+inline const OutputMode kEveryForm[] = {ClipperModule, AsmModule, CFunction, ClipperObject, AsmObject};

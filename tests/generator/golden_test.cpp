@@ -2,9 +2,7 @@
 // own entry point on real files.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "files/file_system.h"
@@ -39,9 +37,7 @@ class Golden : public ::testing::TestWithParam<const char*> {
 
 TEST_P(Golden, EveryFormMatchesItsFixture) {
   const std::string example = GetParam();
-  std::vector<OutputMode> forms(std::begin(kAllForms), std::end(kAllForms));
-  forms.insert(forms.end(), std::begin(kObjectForms), std::end(kObjectForms));
-  for (OutputMode mode : forms) {
+  for (OutputMode mode : kEveryForm) {
     WorkDir dir;
     const int in = OpenForReading(GoldenPath(example + ".input").c_str());
     const int out = CreateNewFile((dir / "out").c_str());
