@@ -1,6 +1,6 @@
 // How the generator uses the two handles: one write per fixed text and per
-// data line, one 16-byte read per data line, the input read from its start
-// and never past the 65520 bytes it embeds.
+// data line, or one for a whole object; one 16-byte read per data line, the
+// input read from its start and never past the 65520 bytes it embeds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
+#include "tests/generator/omf_reader.h"
 #include "tests/generator/packet_socket.h"
 #include "tests/support/work_dir.h"
 
@@ -80,6 +81,27 @@ TEST(Writes, OneForEachFixedTextAndEachDataLine) {
   }
 }
 
+// An object is built whole before it goes out: one write, after the last
+// read, the same bytes as into a file.
+TEST(Writes, AnObjectIsOneWriteAfterItsLastRead) {
+  const std::string input = PatternBytes(2000);
+  for (OutputMode mode : kObjectForms) {
+    SCOPED_TRACE(FormName(mode));
+    WriteRecorder recorder;
+    RecordingProgress progress;
+    WorkDir dir;
+    WriteFile(dir / "in", input);
+    const int in = open((dir / "in").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
+    close(in);
+    const std::vector<std::string> writes = recorder.Finish();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(writes[0] == GenerateFromBytes(input, "LOGO", mode).output);
+    EXPECT_EQ(progress.calls, ExpectedCalls(input.size()));
+  }
+}
+
 TEST(Reads, SixteenBytesAskedEachReadOneLine) {
   // Each read takes one packet: a read of 16 gets a whole 16-byte packet
   // and only the first 16 bytes of a longer one; a short packet gives a
@@ -96,7 +118,7 @@ TEST(Reads, SixteenBytesAskedEachReadOneLine) {
     lines.push_back(std::min<std::size_t>(size, 16));
     at += size;
   }
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     SCOPED_TRACE(FormName(mode));
     PacketFeeder feeder(packets);
     const GenerationRun run = GenerateFromInput(feeder.readEnd(), "LOGO", mode);
@@ -105,7 +127,11 @@ TEST(Reads, SixteenBytesAskedEachReadOneLine) {
     std::uint32_t done = 0;
     for (std::size_t n : lines) calls.push_back({done += static_cast<std::uint32_t>(n), 65519});
     EXPECT_EQ(run.progress.calls, calls) << "a socket has no length: the total is the cap";
-    if (mode == CFunction) {
+    if (IsObjectForm(mode)) {
+      const OmfObject object = ReadOmf(run.output);
+      ASSERT_EQ(object.error, "");
+      EXPECT_EQ(object.segments.back().bytes.substr(0, expected.size()), expected);
+    } else if (mode == CFunction) {
       const CImage image = ReadCFunction(run.output);
       ASSERT_EQ(image.error, "");
       EXPECT_EQ(image.bytes, expected);
@@ -129,7 +155,7 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
   packets.push_back(source.substr(at, 15));
   at += 15;
   for (int i = 0; i < 3; ++i, at += 16) packets.push_back(source.substr(at, 16));
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     SCOPED_TRACE(FormName(mode));
     PacketFeeder feeder(packets);
     const GenerationRun run = GenerateFromInput(feeder.readEnd(), "LOGO", mode);
@@ -137,7 +163,9 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
     ASSERT_EQ(run.progress.calls.size(), 4096u);
     EXPECT_EQ(run.progress.calls[4094], (ProgressCall{65519, 65519}));
     EXPECT_EQ(run.progress.calls[4095], (ProgressCall{65520, 65519}));
-    const std::string bytes = mode == CFunction ? ReadCFunction(run.output).bytes : ReadAsmModule(run.output).bytes;
+    const std::string bytes = IsObjectForm(mode) ? ReadOmf(run.output).segments.back().bytes.substr(0, 65520)
+                              : mode == CFunction ? ReadCFunction(run.output).bytes
+                                                  : ReadAsmModule(run.output).bytes;
     EXPECT_TRUE(bytes == source.substr(0, 65520)) << bytes.size() << " bytes";
     if (mode == ClipperModule) {
       EXPECT_EQ(ReadAsmModule(run.output).error, "") << "the data segment fits 64 KiB";
