@@ -3,7 +3,7 @@
 // the file that many times in this process and prints the median wall and
 // processor time of one conversion in microseconds.
 //
-//   bench_generate INPUT OUTPUT NAME CLP|ASM|C [REPEATS]
+//   bench_generate INPUT OUTPUT NAME CLP|ASM|C|OBJ|ASMOBJ [REPEATS]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,12 +19,14 @@
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s INPUT OUTPUT NAME CLP|ASM|C [REPEATS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s INPUT OUTPUT NAME CLP|ASM|C|OBJ|ASMOBJ [REPEATS]\n", argv[0]);
     return 64;
   }
-  const OutputMode mode = std::strcmp(argv[4], "C") == 0     ? CFunction
-                          : std::strcmp(argv[4], "ASM") == 0 ? AsmModule
-                                                             : ClipperModule;
+  const OutputMode mode = std::strcmp(argv[4], "C") == 0        ? CFunction
+                          : std::strcmp(argv[4], "ASM") == 0    ? AsmModule
+                          : std::strcmp(argv[4], "OBJ") == 0    ? ClipperObject
+                          : std::strcmp(argv[4], "ASMOBJ") == 0 ? AsmObject
+                                                                : ClipperModule;
   const int repeats = argc > 5 ? std::atoi(argv[5]) : 1;
   StartConsoleOn(nullptr);
   std::vector<double> times;

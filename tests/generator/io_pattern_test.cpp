@@ -53,21 +53,26 @@ bool IsOneDataLine(const std::string& write, OutputMode mode, bool first) {
   return write.compare(0, lead.size(), lead) == 0 && endsWith("h\r\n") && write.find("\r\n") == write.size() - 2;
 }
 
+// Each write of a generation from a file into a socket, as it came.
+std::vector<std::string> WritesOf(const std::string& input, OutputMode mode, RecordingProgress& progress) {
+  WriteRecorder recorder;
+  WorkDir dir;
+  WriteFile(dir / "in", input);
+  const int in = open((dir / "in").c_str(), O_RDONLY);
+  EXPECT_GE(in, 0);
+  EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
+  close(in);
+  return recorder.Finish();
+}
+
 TEST(Writes, OneForEachFixedTextAndEachDataLine) {
   const std::string input = PatternBytes(100);  // 7 lines, the last of 4 bytes
   for (OutputMode mode : kAllForms) {
     SCOPED_TRACE(FormName(mode));
     const std::string whole = GenerateFromBytes(input, "LOGO", mode).output;
 
-    WriteRecorder recorder;
     RecordingProgress progress;
-    WorkDir dir;
-    WriteFile(dir / "in", input);
-    const int in = open((dir / "in").c_str(), O_RDONLY);
-    ASSERT_GE(in, 0);
-    EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
-    close(in);
-    const std::vector<std::string> writes = recorder.Finish();
+    const std::vector<std::string> writes = WritesOf(input, mode, progress);
 
     std::string joined;
     for (const std::string& w : writes) joined += w;
@@ -87,15 +92,8 @@ TEST(Writes, AnObjectIsOneWriteAfterItsLastRead) {
   const std::string input = PatternBytes(2000);
   for (OutputMode mode : kObjectForms) {
     SCOPED_TRACE(FormName(mode));
-    WriteRecorder recorder;
     RecordingProgress progress;
-    WorkDir dir;
-    WriteFile(dir / "in", input);
-    const int in = open((dir / "in").c_str(), O_RDONLY);
-    ASSERT_GE(in, 0);
-    EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
-    close(in);
-    const std::vector<std::string> writes = recorder.Finish();
+    const std::vector<std::string> writes = WritesOf(input, mode, progress);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_TRUE(writes[0] == GenerateFromBytes(input, "LOGO", mode).output);
     EXPECT_EQ(progress.calls, ExpectedCalls(input.size()));

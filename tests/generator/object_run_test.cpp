@@ -4,6 +4,7 @@
 // register it saves; the AsmObject's label stands over the bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -25,24 +26,19 @@ std::string RunObject(const WorkDir& dir, const std::string& what, OutputMode mo
 
 class InAnEmulator : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(InAnEmulator, TheRoutineHandsItsBytesToRetclenAndGivesTheRegistersBack) {
+TEST_P(InAnEmulator, TheRoutineHandsItsBytesToRetclenAndTheLabelStandsOverThem) {
   const std::size_t length = GetParam();
+  const std::string input = PatternBytes(length);
   const std::string embedded = std::to_string(std::min<std::size_t>(length, 65520));
   WorkDir dir;
-  EXPECT_EQ(RunObject(dir, "routine", ClipperObject, PatternBytes(length), "Logo"),
+  EXPECT_EQ(RunObject(dir, "routine", ClipperObject, input, "Logo"),
             "calls of __retclen: 1\n"
             "pointer: FAR_DATA:0000\n"
             "length: " + embedded + "\n"
             "bytes: the input's first " + embedded + "\n"
             "registers given back: all\n"
             "DS, SS:SP given back: yes\n");
-}
-
-TEST_P(InAnEmulator, TheLabelStandsOverTheBytes) {
-  const std::size_t length = GetParam();
-  const std::string embedded = std::to_string(std::min<std::size_t>(length, 65520));
-  WorkDir dir;
-  EXPECT_EQ(RunObject(dir, "label", AsmObject, PatternBytes(length), "Logo"),
+  EXPECT_EQ(RunObject(dir, "label", AsmObject, input, "Logo"),
             "label: Logo at offset 0 of FAR_DATA\n"
             "bytes: the input's first " + embedded + "\n");
 }
