@@ -28,6 +28,10 @@ constexpr std::uint8_t kRetclenIndex = 1;  // the one EXTDEF
 // SEGDEF's ACBP byte: alignment PARA (3, bits 7-5), combine private (0),
 // not 64 KiB long, 16-bit: a `SEGMENT PARA` of the text form.
 constexpr std::uint8_t kParaPrivate16 = 3 << 5;
+// A SEGDEF: type, length, ACBP, the segment's length, three name indices
+// and the checksum.
+constexpr std::size_t kSegdefLengthAt = 4;
+constexpr std::size_t kSegdefSize = kOmfFraming + 6;
 
 // The link-pass separator: a COMENT of class A2h, no purge, list allowed.
 constexpr std::uint8_t kSeparator[] = {0x00, 0xA2, 0x01};
@@ -100,12 +104,17 @@ bool FitsObjectName(const char* name) {
 ObjectModule::ObjectModule(std::uint8_t* storage, const char* functionName, OutputMode mode)
     : records_(storage), mode_(mode) {
   const std::size_t nameLength = std::strlen(functionName);
-  const bool clipper = IsClipper(mode);
-
   records_.Begin(kTheadr);
   records_.Name(functionName, nameLength);
   records_.End();
+  AddSegments();
+  AddSymbols(functionName, nameLength);
+}
 
+// LNAMES and the SEGDEFs: CSEG with the routine's size, FAR_DATA with a
+// length that Finish sets.
+void ObjectModule::AddSegments() {
+  const bool clipper = IsClipper(mode_);
   records_.Begin(kLnames);
   records_.Name(kNoName, 0);
   if (clipper) {
@@ -115,24 +124,25 @@ ObjectModule::ObjectModule(std::uint8_t* storage, const char* functionName, Outp
   records_.Name(kDataSegment, sizeof kDataSegment - 1);
   records_.End();
 
-  if (clipper) {
-    records_.Begin(kSegdef);
-    records_.Byte(kParaPrivate16);
-    records_.Word(kRoutineSize);
-    records_.Byte(kCodeSegmentName);
-    records_.Byte(kCodeClassName);
-    records_.Byte(kNoNameIndex);
-    records_.End();
-  }
+  if (clipper) AddSegdef(kRoutineSize, kCodeSegmentName, kCodeClassName);
   const std::uint8_t dataName = clipper ? kClipperDataName : kAsmDataName;
+  dataSegdef_ = AddSegdef(0, dataName, dataName);
+}
+
+std::uint8_t* ObjectModule::AddSegdef(std::uint16_t length, std::uint8_t name, std::uint8_t className) {
   records_.Begin(kSegdef);
   records_.Byte(kParaPrivate16);
-  records_.Word(0);  // FAR_DATA's length, known once the data is in
-  records_.Byte(dataName);
-  records_.Byte(dataName);
+  records_.Word(length);
+  records_.Byte(name);
+  records_.Byte(className);
   records_.Byte(kNoNameIndex);
-  dataSegdef_ = records_.End();
+  return records_.End();
+}
 
+// EXTDEF __retclen, PUBDEF FunctionName, then the link-pass separator: the
+// linker's first pass needs nothing after it.
+void ObjectModule::AddSymbols(const char* functionName, std::size_t nameLength) {
+  const bool clipper = IsClipper(mode_);
   if (clipper) {
     records_.Begin(kExtdef);
     records_.Name(kRetclen, sizeof kRetclen - 1);
@@ -185,9 +195,9 @@ std::size_t ObjectModule::Finish() {
     records_.End();
     inLedata_ = 0;
   }
-  dataSegdef_[4] = static_cast<std::uint8_t>(segmentBytes_ & 0xFF);
-  dataSegdef_[5] = static_cast<std::uint8_t>(segmentBytes_ >> 8);
-  SealOmfRecord(dataSegdef_, kOmfFraming + 6);
+  dataSegdef_[kSegdefLengthAt] = static_cast<std::uint8_t>(segmentBytes_ & 0xFF);
+  dataSegdef_[kSegdefLengthAt + 1] = static_cast<std::uint8_t>(segmentBytes_ >> 8);
+  SealOmfRecord(dataSegdef_, kSegdefSize);
 
   if (IsClipper(mode_)) AddRoutine();
 
@@ -214,7 +224,12 @@ void ObjectModule::AddRoutine() {
     records_.Bytes(bytes, instruction.size);
   }
   records_.End();
+  AddRoutineFixups();
+}
 
+// One fixup for each instruction that names FAR_DATA or __retclen, on its
+// operand: segment-relative, the frame the target's own.
+void ObjectModule::AddRoutineFixups() {
   records_.Begin(kFixupp);
   std::uint16_t at = 0;
   for (const Instruction& instruction : kRoutine) {

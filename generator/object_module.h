@@ -46,7 +46,11 @@ class ObjectModule {
   std::size_t Finish();
 
  private:
+  void AddSegments();
+  std::uint8_t* AddSegdef(std::uint16_t length, std::uint8_t name, std::uint8_t className);
+  void AddSymbols(const char* functionName, std::size_t nameLength);
   void AddRoutine();
+  void AddRoutineFixups();
 
   OmfRecords records_;
   OutputMode mode_;
