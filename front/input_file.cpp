@@ -1,27 +1,33 @@
 #include "front/input_file.h"
 
-#include "generator/data_line.h"
 #include "files/file_system.h"
 
 namespace {
 
-InputFile Refused(int handle) {
-  if (handle >= 0) CloseFile(handle);
-  return InputFile{-1, -1};
+// The length, then the first chunk from the start: true when both the seek
+// back to the start and the read succeeded.
+bool Measure(int handle, MeasuredInput& input) {
+  input = MeasuredInput{handle, SeekFile(handle, 0, SeekOrigin::kEnd), {}, -1};
+  const bool rewound = SeekFile(handle, 0, SeekOrigin::kStart) == 0;
+  input.firstCount = ReadBytes(handle, input.firstChunk, sizeof input.firstChunk);
+  return rewound && input.firstCount >= 0;
 }
 
 }  // namespace
 
-InputFile OpenInput(const char* name) {
-  const int handle = OpenForReading(name);
-  if (handle < 0) return Refused(handle);
-  const std::int64_t length = SeekFile(handle, 0, SeekOrigin::kEnd);
+MeasuredInput MeasureInput(int handle) {
+  MeasuredInput input;
+  Measure(handle, input);
+  return input;
+}
+
+MeasuredInput OpenInput(const char* name) {
+  MeasuredInput input{OpenForReading(name), -1, {}, -1};
   // The generator's first read, made here once: an input that opens but
   // cannot be read is refused before an old output is given up for it.
-  char firstChunk[kChunkSize];
-  if (SeekFile(handle, 0, SeekOrigin::kStart) != 0 || ReadBytes(handle, firstChunk, sizeof firstChunk) < 0 ||
-      SeekFile(handle, 0, SeekOrigin::kStart) != 0) {
-    return Refused(handle);
+  if (input.handle >= 0 && !Measure(input.handle, input)) {
+    CloseFile(input.handle);
+    input.handle = -1;
   }
-  return InputFile{handle, length};
+  return input;
 }

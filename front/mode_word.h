@@ -2,6 +2,7 @@
 
 #include "generator/output_mode.h"
 
-// The output form named by the command line's fourth word: "/ASM" and "/C"
-// in any ASCII case; every other word, "/CLP" included, keeps the default.
+// The output form named by the command line's fourth word: "/ASM", "/C",
+// "/OBJ" and "/ASMOBJ" in any ASCII case; every other word, "/CLP"
+// included, keeps the default.
 OutputMode ModeFromWord(const char* word);

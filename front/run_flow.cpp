@@ -85,7 +85,7 @@ int MakeOutput(const char* inputName, const OutputPlace& place, const char* func
   // The input is opened before the old output is touched, so that an input
   // that cannot be read never costs the user the file they agreed to
   // replace.
-  const InputFile input = OpenInput(inputName);
+  const MeasuredInput input = OpenInput(inputName);
   ConsoleWrite("Opening source      file : %s\r\n", inputName);
   if (input.handle < 0) {
     ConsoleWrite("%s cannot be opened\r\n", inputName);
@@ -107,7 +107,7 @@ int MakeOutput(const char* inputName, const OutputPlace& place, const char* func
 
   SetForeground(kWhite);
   ConsoleWrite("Working... ");
-  GenerateResult result = GenerateSource(input.handle, output, functionName, mode);
+  GenerateResult result = GenerateSource(input, output, functionName, mode);
   // Output first, then input. The output is closed before the completion
   // line, because a close can report bytes that never reached the disk.
   if (!CloseFile(output) && result == GenerateResult::kCompleted) result = GenerateResult::kWriteFailed;
@@ -138,6 +138,12 @@ int RunFlow(int argumentCount, char** arguments) {
     return kInputNotFound;
   }
   const OutputMode mode = argumentCount >= 5 ? ModeFromWord(arguments[4]) : ClipperModule;
+  // An object file's names have a length byte: refused before any file is
+  // touched.
+  if (!FormTakesName(mode, functionName)) {
+    ConsoleWrite("FunctionName of an object file must be 1 to 255 bytes long\r\n");
+    return kUsage;
+  }
   if (SameFile(inputName, outputName)) return RefuseSameFile(savedAttribute);
 
   OutputPlace place;

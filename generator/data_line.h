@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "files/longest_word.h"
+#include "generator/generation_limits.h"
 #include "generator/output_mode.h"
 
 // The data lines: each chunk of input bytes becomes one line of the form,
 // the first line carrying the label or the function head.
 
-// The bytes asked for by each read, and so the most bytes on one line.
-inline constexpr std::size_t kChunkSize = 16;
 // Holds any data line but the first, with room to spare.
 inline constexpr std::size_t kLineBufferSize = 200;
 // Holds the first data line of any FunctionName a command line can pass:

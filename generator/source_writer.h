@@ -1,19 +1,17 @@
 #pragma once
 
-#include <cstdint>
-
 #include "generator/generation_limits.h"
 #include "generator/line_progress.h"
+#include "generator/measured_input.h"
 #include "generator/output_mode.h"
 
-// The cap on the progress total: a further line is written only while the
-// bytes encoded so far are at most this many.
-inline constexpr std::uint32_t kSizeCap = kMostEmbeddedBytes - 1;
-
-// Writes the whole source: the texts before the data, one data line per read
-// of the input, the texts after the data. GenerateSource is this with the
-// console's progress bar as the progress. A FunctionName longer than any
-// command line can pass (kLongestWord bytes) would not fit the first line's
-// buffer: nothing at all is written and the result is kWriteFailed.
-GenerateResult WriteSource(int input, int output, const char* functionName, OutputMode mode,
+// Writes the whole output in the given form from the measured input.
+// GenerateSource is this with the console's progress bar as the progress.
+// A text form writes the texts before the data, one data line per chunk,
+// the texts after the data; an object form is written whole once all its
+// bytes are read (object_writer.h). A FunctionName the form cannot carry
+// (FormTakesName), or one longer than any command line can pass
+// (kLongestWord bytes, more than a text form's first line holds), writes
+// nothing at all and gives kWriteFailed.
+GenerateResult WriteSource(const MeasuredInput& input, int output, const char* functionName, OutputMode mode,
                            LineProgress& progress);

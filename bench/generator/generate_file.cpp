@@ -3,7 +3,7 @@
 // the file that many times in this process and prints the median wall and
 // processor time of one conversion in microseconds.
 //
-//   bench_generate INPUT OUTPUT NAME CLP|ASM|C [REPEATS]
+//   bench_generate INPUT OUTPUT NAME CLP|ASM|C|OBJ|ASMOBJ [REPEATS]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,16 +14,19 @@
 
 #include "bench/generator/bench_clock.h"
 #include "console/console.h"
+#include "front/input_file.h"
 #include "generator/source_generator.h"
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s INPUT OUTPUT NAME CLP|ASM|C [REPEATS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s INPUT OUTPUT NAME CLP|ASM|C|OBJ|ASMOBJ [REPEATS]\n", argv[0]);
     return 64;
   }
-  const OutputMode mode = std::strcmp(argv[4], "C") == 0     ? CFunction
-                          : std::strcmp(argv[4], "ASM") == 0 ? AsmModule
-                                                             : ClipperModule;
+  const OutputMode mode = std::strcmp(argv[4], "C") == 0        ? CFunction
+                          : std::strcmp(argv[4], "ASM") == 0    ? AsmModule
+                          : std::strcmp(argv[4], "OBJ") == 0    ? ClipperObject
+                          : std::strcmp(argv[4], "ASMOBJ") == 0 ? AsmObject
+                                                                : ClipperModule;
   const int repeats = argc > 5 ? std::atoi(argv[5]) : 1;
   StartConsoleOn(nullptr);
   std::vector<double> times;
@@ -31,12 +34,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < repeats; ++i) {
     const double start = NowMicroseconds();
     const double cpuStart = CpuMicroseconds();
-    const int in = open(argv[1], O_RDONLY);
+    const MeasuredInput in = OpenInput(argv[1]);
     const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (in < 0 || out < 0) return 66;
+    if (in.handle < 0 || out < 0) return 66;
     const GenerateResult result = GenerateSource(in, out, argv[3], mode);
     close(out);
-    close(in);
+    close(in.handle);
     times.push_back(NowMicroseconds() - start);
     cpuTimes.push_back(CpuMicroseconds() - cpuStart);
     if (result != GenerateResult::kCompleted) return 74;

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Converts a 65520-byte input in each form and prints wall time and peak
 # memory beside `xxd -i` and beside a program doing only the same reads and
-# writes; then a 100 GiB sparse input against a 65521-byte one; then the
-# whole tool's start-up on an empty input beside a C program making the
-# same system calls.
+# writes; then a 100 GiB sparse input against a 65521-byte one, and the
+# Clipper object against its text; then the tool's calls on the input and
+# the output in each form; then the whole tool's start-up on an empty
+# input beside a C program making the same system calls.
 #
 #   run_bench.sh BENCH_GENERATE BENCH_BASELINE BENCH_MEASURE TARQUIL
 #                BENCH_STARTUP_BASELINE [RUNS]
@@ -44,6 +45,9 @@ if command -v xxd >/dev/null 2>&1; then
 else
   echo "xxd not found: no xxd figures"
 fi
+for form in OBJ ASMOBJ; do
+  row "generator $form, 65520 bytes" "$generate" "$work/in65520" "$work/out" LOGO "$form"
+done
 row "generator ASM, 65521 bytes" "$generate" "$work/in65521" "$work/out" LOGO ASM
 row "generator ASM, 100 GiB sparse" "$generate" "$work/huge" "$work/out" LOGO ASM
 
@@ -81,6 +85,31 @@ for form in CLP ASM C; do
   compare "$form: generator, baseline I/O (')" "$generate" "$baseline" "$form" "$work/in65520" "$work/in65520"
 done
 compare "ASM: 100 GiB sparse, 65521 bytes (')" "$generate" "$generate" ASM "$work/huge" "$work/in65521"
+# The Clipper module as an object beside its text, on the same input: the
+# object must not be the slower.
+object_in_process() { "$generate" "$work/in65520" "$work/out" LOGO OBJ "$repeats"; }
+text_in_process() { "$generate" "$work/in65520" "$work/out" LOGO CLP "$repeats"; }
+alternate "OBJ, CLP ('), 65520 bytes" object_in_process text_in_process
+echo "goal: OBJ at most as slow as CLP (ratios at most 1)"
+
+if command -v strace >/dev/null 2>&1 && command -v setsid >/dev/null 2>&1; then
+  echo
+  echo "The whole tool's calls on a 65520-byte input and its output, and the"
+  echo "output's size (no terminal)"
+  printf '%-8s %6s %6s %7s %9s\n' form seeks reads writes bytes
+  for form in CLP ASM C OBJ ASMOBJ; do
+    rm -f "$work/out.$form"
+    setsid -w strace -qq -o "$work/calls" -P "$work/in65520" -P "$work/out.$form" -e trace=lseek,read,write \
+      "$tool" "$work/in65520" "$work/out.$form" LOGO "/$form" </dev/null >/dev/null 2>&1
+    seeks=$(grep -c '^lseek(' "$work/calls" || true)
+    reads=$(grep -c '^read(' "$work/calls" || true)
+    writes=$(grep -c '^write(' "$work/calls" || true)
+    printf '%-8s %6s %6s %7s %9s\n' "$form" "$seeks" "$reads" "$writes" "$(wc -c <"$work/out.$form")"
+  done
+  echo "goal: 2 seeks and 4095 reads in every form"
+else
+  echo "strace or setsid not found: no call counts"
+fi
 
 echo
 echo "Start-up: the tool on an empty input (C form, no terminal) beside a C"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,7 +21,7 @@ struct LengthCase {
   std::int64_t length;
 };
 
-TEST(OpenInput, MeasuresInSixtyFourBitsAndRewinds) {
+TEST(OpenInput, MeasuresInSixtyFourBitsAndReadsTheFirstChunkFromTheStart) {
   WorkDir dir;
   dir.Write("three.bin", "abc");
   dir.Write("empty.bin", "");
@@ -36,18 +37,20 @@ TEST(OpenInput, MeasuresInSixtyFourBitsAndRewinds) {
       {"four-gib-and-one.bin", (std::int64_t{1} << 32) + 1},
   };
   for (const LengthCase& c : cases) {
-    const InputFile input = OpenInput((dir / c.name).c_str());
+    const MeasuredInput input = OpenInput((dir / c.name).c_str());
     ASSERT_GE(input.handle, 0) << c.name;
     EXPECT_EQ(input.length, c.length) << c.name;
-    EXPECT_EQ(lseek(input.handle, 0, SEEK_CUR), 0) << c.name;
+    // The first chunk is read, from the start; the handle stands after it.
+    const std::int64_t first = std::min<std::int64_t>(c.length, 16);
+    EXPECT_EQ(input.firstCount, first) << c.name;
+    EXPECT_EQ(lseek(input.handle, 0, SEEK_CUR), first) << c.name;
+    if (c.length == 3) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(input.firstChunk), 3), "abc");
+    }
     // Reads that never wait, and not handed to programs the tool might
     // start.
     EXPECT_NE(fcntl(input.handle, F_GETFL) & O_NONBLOCK, 0) << c.name;
     EXPECT_NE(fcntl(input.handle, F_GETFD) & FD_CLOEXEC, 0) << c.name;
-    char first = 0;
-    if (c.length > 0) {
-      EXPECT_EQ(read(input.handle, &first, 1), 1) << c.name;
-    }
     close(input.handle);
   }
 }
@@ -60,7 +63,7 @@ TEST(OpenInput, RefusesWhatIsNoRegularFileWithoutBlocking) {
   const std::string names[] = {dir / "folder", dir / "pipe", dir / "missing.bin",
                                dir / "*.bin", "/dev/null"};
   for (const std::string& name : names) {
-    const InputFile input = OpenInput(name.c_str());
+    const MeasuredInput input = OpenInput(name.c_str());
     EXPECT_LT(input.handle, 0) << name;
     if (input.handle >= 0) close(input.handle);
   }

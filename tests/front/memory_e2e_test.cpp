@@ -13,6 +13,7 @@
 #include "tests/front/terminal_run.h"
 #include "tests/front/tool_screens.h"
 #include "tests/generator/asm_reader.h"
+#include "tests/generator/omf_reader.h"
 
 namespace {
 
@@ -106,6 +107,28 @@ TEST_F(MemoryLimitTest, ARunCompletesUnderALimitJustAboveWhatLoadingTakes) {
     EXPECT_EQ(image.bytes, input);
     EXPECT_EQ(image.dbLines, (std::vector<std::size_t>{16, 16, 8}));
   }
+}
+
+// An object is built whole in fixed storage: a full input with the longest
+// name an object takes completes under the same margin.
+TEST_F(MemoryLimitTest, AnObjectRunCompletesUnderALimitJustAboveWhatLoadingTakes) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow at start-up";
+  }
+  const std::string input = PatternBytes(65520);
+  dir.Write("in.bin", input);
+  const std::string name(255, 'N');
+  const std::vector<std::string> words = {"in.bin", "out.asm", name, "/OBJ"};
+  const long limit = LoadingTakes(words) + kMarginKiB;
+  SCOPED_TRACE("under " + std::to_string(limit) + " KiB");
+  EXPECT_EQ(RunUnder(limit, words), 0);
+  ExpectBanner(*expected);
+  ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
+  ExpectScreen();
+  const OmfObject object = ReadOmf(dir.Read("out.asm"));
+  ASSERT_EQ(object.error, "");
+  EXPECT_TRUE(object.segments.back().bytes.substr(0, 65520) == input);
+  EXPECT_EQ(object.publics.at(0).name, name);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ std::vector<std::string> FailingCall(const std::string& file, const std::string&
           TARQUIL_STRACE};
 }
 const std::vector<std::string> kFailingClose = FailingCall("out.asm", "trace=close -e inject=close:error=EIO");
-const std::vector<std::string> kFailingRead = FailingCall("in.bin", "trace=read -e inject=read:error=EIO:when=3+");
+const std::vector<std::string> kFailingRead = FailingCall("in.bin", "trace=read -e inject=read:error=EIO:when=2+");
 // The input's first read (the check before the output is touched) held for
 // two seconds: time to change the output's folder between its opening and
 // the output's creation.

@@ -47,6 +47,10 @@ void ExpectUsage(ExpectedScreen& s) {
 
 void ExpectNotFound(ExpectedScreen& s, const std::string& input) { s.Write(input + " not found\r\n"); }
 
+void ExpectObjectNameRefused(ExpectedScreen& s) {
+  s.Write("FunctionName of an object file must be 1 to 255 bytes long\r\n");
+}
+
 void ExpectSameNamePrompt(ExpectedScreen& s, bool yes) {
   s.SetForeground(15);
   s.Write("InputFile same as OutputFile! Do you want a Recursive loop ?");

@@ -12,6 +12,7 @@
 #include "tests/front/tool_screens.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
+#include "tests/generator/omf_reader.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ TEST_F(WindowsRun, EveryFormMatchesTheWorkedExamples) {
     const char* word;
     const char* extension;
   };
-  const Form forms[] = {{"", ".clp.asm"}, {" /asm", ".asm"}, {" /C", ".c"}};
+  const Form forms[] = {{"", ".clp.asm"}, {" /asm", ".asm"}, {" /C", ".c"}, {" /OBJ", ".clp.obj"},
+                        {" /asmobj", ".obj"}};
   for (const char* example : {"example1", "example2"}) {
     Write(example + ".input"s, ReadExample(example + ".input"s));
     for (const Form& form : forms) {
@@ -358,6 +360,18 @@ TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
   EXPECT_EQ(image.error, "");
   EXPECT_EQ(image.bytes, input.substr(0, 65520));
 
+  // The object of the same input: FAR_DATA holds the first 65520 bytes and
+  // LenBuffer.
+  OpenScreen(25, 80);
+  EXPECT_EQ(Run("tarquil big.bin big.obj LOGO /OBJ"), 0);
+  ExpectBanner(*expected);
+  ExpectGeneration(*expected, "big.bin", "big.obj", true, true);
+  ExpectScreen();
+  const OmfObject object = ReadOmf(Read("big.obj"));
+  ASSERT_EQ(object.error, "");
+  EXPECT_EQ(object.segments.back().length, 65522u);
+  EXPECT_TRUE(object.segments.back().bytes.substr(0, 65520) == input.substr(0, 65520));
+
   // 4 GiB and one byte of zeros, without using the disk: measured in 64
   // bits (cut to 32 it would read as 1 and show no warning).
   Write("huge.bin", "");
@@ -393,6 +407,20 @@ TEST_F(WindowsRunOnAFullDisk, AWriteThatFailsEndsWithTheFailLine) {
 
 // The words reach the tool as the splitting rules make them: a quoted run
 // with a blank inside a word, a backslash-quote, an empty word.
+// An object's name of no bytes, or of more than 255: refused before any
+// file is touched.
+TEST_F(WindowsRun, AnObjectNameThatDoesNotFitIsRefused) {
+  Write("in.bin", kInput);
+  for (const std::string& name : {"\"\""s, std::string(256, 'N')}) {
+    OpenScreen(25, 80);
+    EXPECT_EQ(Run("tarquil in.bin out.obj " + name + " /OBJ"), 64);
+    ExpectBanner(*expected);
+    ExpectObjectNameRefused(*expected);
+    ExpectScreen();
+    EXPECT_FALSE(std::filesystem::exists(Path("out.obj")));
+  }
+}
+
 TEST_F(WindowsRun, TheFunctionNameIsTheWordAsSplit) {
   Write("in file.bin", "AB");
   struct Case {

@@ -3,7 +3,7 @@
 // every read returns one short packet. The output is read back as an
 // assembler module or a C function: the fixed texts of the worked examples
 // around the data, CR LF line ends, at most 16 bytes a line, and exactly the
-// input's first 65520 bytes.
+// input's first 65520 bytes; or as an object holding exactly those bytes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "front/input_file.h"
 #include "generator/source_generator.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
+#include "tests/generator/omf_reader.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ std::string Generate(const std::string& input, InputKind kind, std::uint8_t seed
     const int file = MemoryFile();
     WriteAll(file, input);
     lseek(file, position % (input.size() + 1), SEEK_SET);
-    FUZZ_CHECK(GenerateSource(file, output, name.c_str(), mode) == GenerateResult::kCompleted, "file run");
+    FUZZ_CHECK(GenerateSource(MeasureInput(file), output, name.c_str(), mode) == GenerateResult::kCompleted, "file run");
     close(file);
   } else {
     int ends[2];
@@ -104,7 +106,7 @@ std::string Generate(const std::string& input, InputKind kind, std::uint8_t seed
       }
       close(writeEnd);
     });
-    const GenerateResult result = GenerateSource(readEnd, output, name.c_str(), mode);
+    const GenerateResult result = GenerateSource(MeasureInput(readEnd), output, name.c_str(), mode);
     close(readEnd);
     writer.join();
     FUZZ_CHECK(result == GenerateResult::kCompleted, "pipe or socket run");
@@ -135,8 +137,28 @@ void CheckLines(const std::vector<std::size_t>& lines, bool fullLines, std::size
   }
 }
 
+// An object: real checksums, FAR_DATA holding the bytes (and LenBuffer
+// after them in the ClipperObject), the name as given.
+void CheckObject(const std::string& object, const std::string& expected, const std::string& name, OutputMode mode) {
+  const OmfObject image = ReadOmf(object);
+  FUZZ_CHECK(image.error.empty(), "object: %s", image.error.c_str());
+  for (const OmfRecordInfo& record : image.records) FUZZ_CHECK(record.checksumIsSum, "a record's checksum");
+  std::string data = expected;
+  if (mode == ClipperObject) {
+    data += static_cast<char>(expected.size() & 0xFF);
+    data += static_cast<char>(expected.size() >> 8);
+  }
+  FUZZ_CHECK(!image.segments.empty() && image.segments.back().bytes == data, "object: other bytes in FAR_DATA");
+  FUZZ_CHECK(image.publics.size() == 1 && image.publics[0].name == name, "object: its public");
+  FUZZ_CHECK(image.fixups.size() == (mode == ClipperObject ? 5u : 0u), "object: %zu fixups", image.fixups.size());
+}
+
 void CheckSource(const std::string& source, const std::string& expected, const std::string& name, OutputMode mode,
                  bool fullLines) {
+  if (IsObjectForm(mode)) {
+    CheckObject(source, expected, name, mode);
+    return;
+  }
   const Frame& frame = g_frames[mode];
   const std::string before = ReplacedAll(frame.before, "LOGO", name);
   const std::string after = ReplacedAll(frame.after, "LOGO", name);
@@ -190,15 +212,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// Input: a byte for the form and the kind of input, a byte for the pieces
+// Input: a byte for the form (of five) and the kind of input, a byte for the pieces
 // of a pipe or socket, 16 bits of start position for a file, 16 bits of
 // length to which the data is repeated (up to 70000 bytes, past the limit;
 // only with a form byte of 248 or more), the name, then the data.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
   const std::uint8_t choice = in.Byte();
-  const OutputMode mode = static_cast<OutputMode>(1 + choice % 3);
-  const InputKind kind = static_cast<InputKind>(choice / 3 % 3);
+  const OutputMode mode = static_cast<OutputMode>(1 + choice % 5);
+  const InputKind kind = static_cast<InputKind>(choice / 5 % 3);
   const std::uint8_t seed = in.Byte();
   const std::uint16_t position = in.Word();
   const std::uint16_t repeat = in.Word();

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/progress_bar.h"
 #include "files/file_system.h"
+#include "front/input_file.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
@@ -61,7 +62,7 @@ BarRun GenerateOnScreen(DrawRecordingScreen& screen, std::size_t length, OutputM
   EXPECT_GE(in, 0);
   EXPECT_GE(out, 0);
   screen.fills.clear();
-  BarRun run{GenerateSource(in, out, "LOGO", mode), {}};
+  BarRun run{GenerateSource(MeasureInput(in), out, "LOGO", mode), {}};
   QueryScreen(run.after);
   CloseConsole();
   CloseFile(out);
@@ -86,7 +87,7 @@ TEST(ConsoleBar, FullBarInWhiteFromColumn12To68) {
       {70000, everyFill},
   };
   for (const auto& c : cases) {
-    for (OutputMode mode : kAllForms) {
+    for (OutputMode mode : kEveryForm) {
       SCOPED_TRACE(std::to_string(c.length) + " bytes as " + FormName(mode));
       DrawRecordingScreen screen(80, 25, 0x9E);
       const BarRun run = GenerateOnScreen(screen, c.length, mode);
@@ -107,7 +108,7 @@ TEST(ConsoleBar, FullBarInWhiteFromColumn12To68) {
 }
 
 TEST(ConsoleBar, AnEmptyInputDrawsNothing) {
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     DrawRecordingScreen screen(80, 25, 0x9E);
     const BarRun run = GenerateOnScreen(screen, 0, mode);
     EXPECT_EQ(run.result, GenerateResult::kCompleted);

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "front/input_file.h"
 #include "generator/source_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
@@ -27,7 +29,7 @@ TEST(FailedWrite, AFullDeviceIsReported) {
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(in, out, "LOGO", mode, progress), GenerateResult::kWriteFailed) << FormName(mode);
+    EXPECT_EQ(WriteSource(MeasureInput(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed) << FormName(mode);
     EXPECT_TRUE(progress.calls.empty());
     close(out);
     close(in);
@@ -91,7 +93,7 @@ TEST(FailedWrite, NothingIsWrittenAfterIt) {
     const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(in, output.writeEnd(), "LOGO", ClipperModule, progress), GenerateResult::kWriteFailed);
+    EXPECT_EQ(WriteSource(MeasureInput(in), output.writeEnd(), "LOGO", ClipperModule, progress), GenerateResult::kWriteFailed);
     close(in);
     EXPECT_EQ(output.Written(), whole.substr(0, ends[lines]));
     EXPECT_EQ(progress.calls.size(), lines) << "no bar step for the line that failed";
@@ -148,6 +150,48 @@ TEST(FailedRead, DataBeforeTheFailureIsKeptAndTheSourceClosed) {
       ASSERT_EQ(image.error, "");
       EXPECT_EQ(image.bytes, bytes);
     }
+  }
+}
+
+// An object is written whole once all its bytes are read, or not at all:
+// a failed read leaves the output without a single record, while the bar
+// has moved with the reads that came first.
+TEST(FailedRead, AnObjectWhoseReadFailsHoldsNoRecords) {
+  WorkDir dir;
+  for (OutputMode mode : kObjectForms) {
+    SCOPED_TRACE(FormName(mode));
+    const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const GenerationRun atOnce = GenerateFromInput(folder, "LOGO", mode);
+    close(folder);
+    EXPECT_EQ(atOnce.result, GenerateResult::kReadFailed);
+    EXPECT_EQ(atOnce.output, "");
+    EXPECT_TRUE(atOnce.progress.calls.empty());
+
+    const int in = InputThatFailsAfter(PatternBytes(40));
+    ASSERT_GE(in, 0) << "no pseudo-terminal";
+    const GenerationRun later = GenerateFromInput(in, "LOGO", mode);
+    close(in);
+    EXPECT_EQ(later.result, GenerateResult::kReadFailed);
+    EXPECT_EQ(later.output, "");
+    EXPECT_EQ(later.progress.calls, (std::vector<ProgressCall>{{16, 65519}, {32, 65519}, {40, 65519}}));
+  }
+}
+
+TEST(FailedWrite, AnObjectThatCannotBeWrittenIsReportedAfterItsReads) {
+  WorkDir dir;
+  WriteFile(dir / "in", PatternBytes(100));
+  for (OutputMode mode : kObjectForms) {
+    const int in = open((dir / "in").c_str(), O_RDONLY);
+    const int out = open("/dev/full", O_WRONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    RecordingProgress progress;
+    EXPECT_EQ(WriteSource(MeasureInput(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed)
+        << FormName(mode);
+    EXPECT_EQ(progress.calls, ExpectedCalls(100));
+    close(out);
+    close(in);
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/file_system.h"
+#include "front/input_file.h"
 #include "generator/source_writer.h"
 #include "tests/support/work_dir.h"
 
@@ -32,10 +35,28 @@ GenerationRun GenerateFromInput(int input, const std::string& functionName, Outp
   GenerationRun run{GenerateResult::kCompleted, {}, {}};
   const int out = CreateNewFile((dir / "output.src").c_str());
   EXPECT_GE(out, 0);
-  run.result = WriteSource(input, out, functionName.c_str(), mode, run.progress);
+  run.result = WriteSource(MeasureInput(input), out, functionName.c_str(), mode, run.progress);
   CloseFile(out);
   run.output = ReadFile(dir / "output.src");
   return run;
+}
+
+std::vector<std::size_t> LineCounts(std::size_t length) {
+  std::vector<std::size_t> counts;
+  const std::size_t embedded = std::min<std::size_t>(length, 65520);
+  for (std::size_t at = 0; at < embedded; at += 16) counts.push_back(std::min<std::size_t>(16, embedded - at));
+  return counts;
+}
+
+std::vector<ProgressCall> ExpectedCalls(std::size_t length) {
+  std::vector<ProgressCall> calls;
+  const auto total = static_cast<std::uint32_t>(std::min<std::size_t>(length, 65519));
+  std::uint32_t done = 0;
+  for (std::size_t count : LineCounts(length)) {
+    done += static_cast<std::uint32_t>(count);
+    calls.push_back({done, total});
+  }
+  return calls;
 }
 
 std::string GoldenPath(const std::string& name) { return std::string(TARQUIL_GOLDEN_DIR) + "/" + name; }
@@ -57,6 +78,10 @@ const char* FormName(OutputMode mode) {
       return "AsmModule";
     case CFunction:
       return "CFunction";
+    case ClipperObject:
+      return "ClipperObject";
+    case AsmObject:
+      return "AsmObject";
   }
   return "unknown form";
 }

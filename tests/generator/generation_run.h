@@ -42,6 +42,13 @@ GenerationRun GenerateFromInput(int input, const std::string& functionName, Outp
 
 const char* FormName(OutputMode mode);
 
+// The byte count of each chunk an input of length bytes gives: 16 each,
+// the last one shorter, up to 65520 bytes.
+std::vector<std::size_t> LineCounts(std::size_t length);
+// What reaches the progress after each chunk: the bytes so far, against the
+// length capped at 65519.
+std::vector<ProgressCall> ExpectedCalls(std::size_t length);
+
 // The worked examples' fixtures in the golden folder.
 std::string GoldenPath(const std::string& name);
 std::string Golden(const std::string& name);
@@ -50,3 +57,5 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::ostream& operator<<(std::ostream& out, GenerateResult result);
 
 inline const OutputMode kAllForms[] = {ClipperModule, AsmModule, CFunction};
+inline const OutputMode kObjectForms[] = {ClipperObject, AsmObject};
+inline const OutputMode kEveryForm[] = {ClipperModule, AsmModule, CFunction, ClipperObject, AsmObject};

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "files/file_system.h"
+#include "front/input_file.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
@@ -20,6 +21,10 @@ const char* Extension(OutputMode mode) {
       return ".asm";
     case CFunction:
       return ".c";
+    case ClipperObject:
+      return ".clp.obj";
+    case AsmObject:
+      return ".obj";
   }
   return "";
 }
@@ -32,13 +37,13 @@ class Golden : public ::testing::TestWithParam<const char*> {
 
 TEST_P(Golden, EveryFormMatchesItsFixture) {
   const std::string example = GetParam();
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     WorkDir dir;
     const int in = OpenForReading(GoldenPath(example + ".input").c_str());
     const int out = CreateNewFile((dir / "out").c_str());
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
-    EXPECT_EQ(GenerateSource(in, out, "LOGO", mode), GenerateResult::kCompleted);
+    EXPECT_EQ(GenerateSource(MeasureInput(in), out, "LOGO", mode), GenerateResult::kCompleted);
     CloseFile(out);
     CloseFile(in);
     EXPECT_EQ(ReadFile(dir / "out"), ReadFile(GoldenPath(example + Extension(mode))))

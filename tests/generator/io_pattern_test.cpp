@@ -1,6 +1,6 @@
 // How the generator uses the two handles: one write per fixed text and per
-// data line, one 16-byte read per data line, the input read from its start
-// and never past the 65520 bytes it embeds.
+// data line, or one for a whole object; one 16-byte read per data line, the
+// input read from its start and never past the 65520 bytes it embeds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "front/input_file.h"
 #include "generator/source_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
+#include "tests/generator/omf_reader.h"
 #include "tests/generator/packet_socket.h"
 #include "tests/support/work_dir.h"
 
@@ -32,6 +34,8 @@ FixedWrites FixedWritesOf(OutputMode mode) {
       return {7, 2};
     case CFunction:
       return {1, 2};
+    default:
+      break;
   }
   return {0, 0};
 }
@@ -49,21 +53,26 @@ bool IsOneDataLine(const std::string& write, OutputMode mode, bool first) {
   return write.compare(0, lead.size(), lead) == 0 && endsWith("h\r\n") && write.find("\r\n") == write.size() - 2;
 }
 
+// Each write of a generation from a file into a socket, as it came.
+std::vector<std::string> WritesOf(const std::string& input, OutputMode mode, RecordingProgress& progress) {
+  WriteRecorder recorder;
+  WorkDir dir;
+  WriteFile(dir / "in", input);
+  const int in = open((dir / "in").c_str(), O_RDONLY);
+  EXPECT_GE(in, 0);
+  EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
+  close(in);
+  return recorder.Finish();
+}
+
 TEST(Writes, OneForEachFixedTextAndEachDataLine) {
   const std::string input = PatternBytes(100);  // 7 lines, the last of 4 bytes
   for (OutputMode mode : kAllForms) {
     SCOPED_TRACE(FormName(mode));
     const std::string whole = GenerateFromBytes(input, "LOGO", mode).output;
 
-    WriteRecorder recorder;
     RecordingProgress progress;
-    WorkDir dir;
-    WriteFile(dir / "in", input);
-    const int in = open((dir / "in").c_str(), O_RDONLY);
-    ASSERT_GE(in, 0);
-    EXPECT_EQ(WriteSource(in, recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
-    close(in);
-    const std::vector<std::string> writes = recorder.Finish();
+    const std::vector<std::string> writes = WritesOf(input, mode, progress);
 
     std::string joined;
     for (const std::string& w : writes) joined += w;
@@ -74,6 +83,20 @@ TEST(Writes, OneForEachFixedTextAndEachDataLine) {
     for (std::size_t i = 0; i < 7; ++i) {
       EXPECT_TRUE(IsOneDataLine(writes[fixed.before + i], mode, i == 0)) << writes[fixed.before + i];
     }
+  }
+}
+
+// An object is built whole before it goes out: one write, after the last
+// read, the same bytes as into a file.
+TEST(Writes, AnObjectIsOneWriteAfterItsLastRead) {
+  const std::string input = PatternBytes(2000);
+  for (OutputMode mode : kObjectForms) {
+    SCOPED_TRACE(FormName(mode));
+    RecordingProgress progress;
+    const std::vector<std::string> writes = WritesOf(input, mode, progress);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(writes[0] == GenerateFromBytes(input, "LOGO", mode).output);
+    EXPECT_EQ(progress.calls, ExpectedCalls(input.size()));
   }
 }
 
@@ -93,7 +116,7 @@ TEST(Reads, SixteenBytesAskedEachReadOneLine) {
     lines.push_back(std::min<std::size_t>(size, 16));
     at += size;
   }
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     SCOPED_TRACE(FormName(mode));
     PacketFeeder feeder(packets);
     const GenerationRun run = GenerateFromInput(feeder.readEnd(), "LOGO", mode);
@@ -102,7 +125,11 @@ TEST(Reads, SixteenBytesAskedEachReadOneLine) {
     std::uint32_t done = 0;
     for (std::size_t n : lines) calls.push_back({done += static_cast<std::uint32_t>(n), 65519});
     EXPECT_EQ(run.progress.calls, calls) << "a socket has no length: the total is the cap";
-    if (mode == CFunction) {
+    if (IsObjectForm(mode)) {
+      const OmfObject object = ReadOmf(run.output);
+      ASSERT_EQ(object.error, "");
+      EXPECT_EQ(object.segments.back().bytes.substr(0, expected.size()), expected);
+    } else if (mode == CFunction) {
       const CImage image = ReadCFunction(run.output);
       ASSERT_EQ(image.error, "");
       EXPECT_EQ(image.bytes, expected);
@@ -126,7 +153,7 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
   packets.push_back(source.substr(at, 15));
   at += 15;
   for (int i = 0; i < 3; ++i, at += 16) packets.push_back(source.substr(at, 16));
-  for (OutputMode mode : kAllForms) {
+  for (OutputMode mode : kEveryForm) {
     SCOPED_TRACE(FormName(mode));
     PacketFeeder feeder(packets);
     const GenerationRun run = GenerateFromInput(feeder.readEnd(), "LOGO", mode);
@@ -134,7 +161,9 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
     ASSERT_EQ(run.progress.calls.size(), 4096u);
     EXPECT_EQ(run.progress.calls[4094], (ProgressCall{65519, 65519}));
     EXPECT_EQ(run.progress.calls[4095], (ProgressCall{65520, 65519}));
-    const std::string bytes = mode == CFunction ? ReadCFunction(run.output).bytes : ReadAsmModule(run.output).bytes;
+    const std::string bytes = IsObjectForm(mode) ? ReadOmf(run.output).segments.back().bytes.substr(0, 65520)
+                              : mode == CFunction ? ReadCFunction(run.output).bytes
+                                                  : ReadAsmModule(run.output).bytes;
     EXPECT_TRUE(bytes == source.substr(0, 65520)) << bytes.size() << " bytes";
     if (mode == ClipperModule) {
       EXPECT_EQ(ReadAsmModule(run.output).error, "") << "the data segment fits 64 KiB";

@@ -16,26 +16,6 @@ namespace {
 
 constexpr std::size_t kMostBytes = 65520;
 
-// The byte count of each data line for an input of length bytes.
-std::vector<std::size_t> LineCounts(std::size_t length) {
-  std::vector<std::size_t> counts;
-  const std::size_t embedded = std::min(length, kMostBytes);
-  for (std::size_t at = 0; at < embedded; at += 16) counts.push_back(std::min<std::size_t>(16, embedded - at));
-  return counts;
-}
-
-// After each line: the bytes so far, against the length capped at 65519.
-std::vector<ProgressCall> ExpectedCalls(std::size_t length) {
-  std::vector<ProgressCall> calls;
-  const auto total = static_cast<std::uint32_t>(std::min<std::size_t>(length, 65519));
-  std::uint32_t done = 0;
-  for (std::size_t count : LineCounts(length)) {
-    done += static_cast<std::uint32_t>(count);
-    calls.push_back({done, total});
-  }
-  return calls;
-}
-
 class LengthTable : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(LengthTable, LinesBytesAndProgressInEveryForm) {
