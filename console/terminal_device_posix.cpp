@@ -16,7 +16,6 @@ namespace {
 constexpr TextAttribute kNormalAttribute = TerminalEncoding::kNormalAttribute;
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
-constexpr int kLargestSide = 255;
 // How often a wait for a key looks for a stop asked for meanwhile.
 constexpr int kSignalCheckMilliseconds = 100;
 
@@ -164,7 +163,7 @@ bool Awaits(const sigset_t& pending, const sigset_t& userMask, int signal) {
   return sigismember(&pending, signal) == 1 && sigismember(&userMask, signal) != 1;
 }
 
-int CappedSide(int side) { return side > kLargestSide ? kLargestSide : side; }
+int CappedSide(int side) { return side > kLargestScreenSide ? kLargestScreenSide : side; }
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
@@ -282,8 +281,6 @@ void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int coun
   int end = count;
   if (column + end > width_) end = width_ - column;
   if (first >= end) return;
-  static_assert(kLargestSide <= TerminalEncoding::kMostCells, "a row of cells fits the output buffer");
-  static_assert(kLargestSide <= TerminalRowMemory::kMostColumns, "a row of cells fits the row memory");
 
   out_.Clear();
   const int startColumn = column + first;
