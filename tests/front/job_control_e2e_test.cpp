@@ -30,7 +30,13 @@ class JobControlTest : public TerminalRun {
     std::vector<std::string> prefix = {JOB_SHELL_PATH};
     prefix.insert(prefix.end(), shellOptions.begin(), shellOptions.end());
     prefix.push_back("--");
-    Launch({"in.bin", "out.asm", "LOGO", "/ASM"}, prefix);
+    VirtualTerminal::Launch launch;
+    launch.argv = prefix;
+    launch.argv.insert(launch.argv.end(), {TarquilPath(), "in.bin", "out.asm", "LOGO", "/ASM"});
+    launch.directory = dir.path();
+    // The shell's notes; the tool writes nothing there.
+    launch.stdoutPath = dir / "shell.txt";
+    terminal->Start(launch);
   }
 
   // The tool itself: the shell's only child.
@@ -44,10 +50,11 @@ class JobControlTest : public TerminalRun {
     return tool;
   }
 
-  // Waits, the terminal running on, until the tool is stopped.
+  // Waits, the terminal running on, until the tool is stopped and the
+  // shell has the terminal back.
   bool WaitUntilStopped(pid_t tool) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ProcessState(tool) != 'T') {
+    while (ProcessState(tool) != 'T' || dir.Read("shell.txt") != "stopped\n") {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       terminal->Pump(milliseconds(2));
     }
@@ -86,7 +93,6 @@ TEST_F(JobControlTest, AfterAStopAtTheQuestionOneKeyAnswersIt) {
     ASSERT_GT(tool, 0);
     kill(tool, c.signal);
     ASSERT_TRUE(WaitUntilStopped(tool)) << "the tool was not stopped";
-    EXPECT_TRUE(terminal->WaitForInputMode(false, std::chrono::seconds(2)));
     ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
     BringToForeground();
     ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the question does not read raw again";

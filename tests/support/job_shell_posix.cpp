@@ -8,9 +8,10 @@
 // The job runs in the foreground (the terminal's foreground group) unless
 // --background. When it stops, the shell takes the terminal back and puts
 // the mode back it found at its start, as shells do, unless --keep-mode.
-// SIGUSR1 to the shell is "fg": the job gets the terminal and SIGCONT.
-// The shell ends when the job ends, with its status (128 + the signal's
-// number after a signal), and prints nothing.
+// Then it prints "stopped" on its standard output, for a test to know that
+// the terminal is the shell's again. SIGUSR1 to the shell is "fg": the job
+// gets the terminal and SIGCONT. The shell ends when the job ends, with its
+// status (128 + the signal's number after a signal).
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     if (WIFSTOPPED(status)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
       if (haveMode && !keepMode) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode);
+      fputs("stopped\n", stdout);
+      fflush(stdout);
       continue;
     }
     tcsetpgrp(STDIN_FILENO, getpgrp());
