@@ -61,6 +61,18 @@ class JobControlTest : public TerminalRun {
     return true;
   }
 
+  // The run after a yes: the whole screen, the terminal as it was and the
+  // output made anew.
+  void ExpectAnsweredYes() {
+    EXPECT_EQ(Finish(), 0);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, "out.asm", true);
+    ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
+    ExpectScreen();
+    ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
+    EXPECT_NE(dir.Read("out.asm"), "old");
+  }
+
   // "fg": the shell gives the job the terminal and continues it.
   void BringToForeground() { kill(terminal->pid(), SIGUSR1); }
 };
@@ -97,13 +109,7 @@ TEST_F(JobControlTest, AfterAStopAtTheQuestionOneKeyAnswersIt) {
     BringToForeground();
     ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the question does not read raw again";
     terminal->Type("y");
-    EXPECT_EQ(Finish(), 0);
-    ExpectBanner(*expected);
-    ExpectOverwritePrompt(*expected, "out.asm", true);
-    ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
-    ExpectScreen();
-    ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
-    EXPECT_NE(dir.Read("out.asm"), "old");
+    ExpectAnsweredYes();
   }
 }
 
@@ -140,12 +146,7 @@ TEST_F(JobControlTest, ASignalStartedAsIgnoredStaysIgnoredAtTheQuestion) {
   terminal->Pump(milliseconds(200));
   ASSERT_FALSE(ProcessGone(terminal->pid())) << "SIGHUP ended the tool";
   terminal->Type("y");
-  EXPECT_EQ(Finish(), 0);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "out.asm", true);
-  ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
-  ExpectScreen();
-  EXPECT_NE(dir.Read("out.asm"), "old");
+  ExpectAnsweredYes();
 }
 
 }  // namespace
