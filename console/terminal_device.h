@@ -30,10 +30,12 @@
 // process was stopped and continued (the shell drew meanwhile), and after a
 // failed write.
 //
-// Between two calls the terminal is in its own state: colours reset (each
-// call's output ends with the reset and goes out in one write), input mode
-// the user's. A key read takes the bytes of one key and leaves the rest in
-// the terminal; its wait sleeps until a byte comes, however long.
+// Each call's output ends with the colours' reset and goes out in one
+// write, so that between two calls the terminal shows its own colours; the
+// input mode is the user's but from EnterRawInput to LeaveRawInput. A key
+// read takes the bytes of one key and leaves the rest in the terminal; its
+// wait sleeps until a byte comes, however long, a stop and its continue
+// included.
 class TerminalDevice : public ConsoleDevice {
  public:
   TerminalDevice() = default;
