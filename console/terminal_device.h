@@ -30,9 +30,11 @@
 // process was stopped and continued (the shell drew meanwhile), and after a
 // failed write.
 //
-// Each call's output ends with the colours' reset and goes out in one
-// write, so that between two calls the terminal shows its own colours; the
-// input mode is the user's but from EnterRawInput to LeaveRawInput. A key
+// The layer ends every piece of a write with SetCursor: the piece's cells,
+// scrolls and tones go out then, in one write that ends with the colours'
+// reset, so that between two of the layer's operations the terminal shows
+// its own colours; the input mode is the user's but from EnterRawInput to
+// LeaveRawInput. A key
 // read takes the bytes of one key and leaves the rest in the terminal; its
 // wait sleeps until a byte comes, however long, a stop and its continue
 // included.
@@ -73,9 +75,14 @@ class TerminalDevice : public ConsoleDevice {
   // The terminal's cursor (0-based), or the fallback as it stands.
   void QueryCursor(int& column, int& row);
   ReadResult ReadInput(int milliseconds);
-  // Sends the painter's output in one write.
-  void Send();
-  void Send(const char* bytes, std::size_t count);
+  // Sends what the painter holds when another call might not fit.
+  void MakeRoom();
+  // Sends what the painter holds, the terminal's own colours back at its
+  // end.
+  void SendSettled();
+  void SendPainted();
+  // False when the terminal did not take it all.
+  bool Send(const char* bytes, std::size_t count);
   // Forgets what the terminal shows if the process was continued since
   // last asked.
   void NoticeContinue();

@@ -65,7 +65,7 @@ void TerminalDevice::QueryCursor(int& column, int& row) {
     CloseRawWait();
     return;
   }
-  Send(kCursorQuery, sizeof kCursorQuery - 1);
+  if (!Send(kCursorQuery, sizeof kCursorQuery - 1)) painter_.Forget();
   const auto start = std::chrono::steady_clock::now();
   int reportedRow = 0;
   int reportedColumn = 0;
@@ -97,30 +97,36 @@ bool TerminalDevice::ReadCursor(int& column, int& row) {
   return true;
 }
 
+// Cells, scrolls and tones wait in the painter's output for the cursor
+// move that ends every piece the layer writes, and go out with it.
 void TerminalDevice::WriteCells(int column, int row, const Cell* cells, int count) {
   if (fd_ < 0) return;
-  NoticeContinue();
+  MakeRoom();
   painter_.PaintCells(column, row, cells, count);
-  Send();
 }
 
 void TerminalDevice::ScrollUp(int left, int top, int right, int bottom, Cell fill) {
   if (fd_ < 0) return;
-  NoticeContinue();
+  MakeRoom();
   painter_.PaintScroll(left, top, right, bottom, fill);
-  Send();
 }
 
 void TerminalDevice::SetCursor(int column, int row) {
-  if (fd_ < 0 || column < 0 || column >= painter_.width() || row < 0 || row >= painter_.height()) return;
-  NoticeContinue();
-  cursorColumn_ = column;
-  cursorRow_ = row;
-  painter_.PaintCursor(column, row);
-  Send();
+  if (fd_ < 0) return;
+  if (column >= 0 && column < painter_.width() && row >= 0 && row < painter_.height()) {
+    NoticeContinue();
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    painter_.PaintCursor(column, row);
+  }
+  SendSettled();
 }
 
-bool TerminalDevice::EnterRawInput() { return fd_ >= 0 && OpenRawWait(); }
+bool TerminalDevice::EnterRawInput() {
+  if (fd_ < 0) return false;
+  SendSettled();
+  return OpenRawWait();
+}
 
 bool TerminalDevice::LeaveRawInput() {
   if (fd_ < 0 || !RawWaitOpen()) return false;
@@ -171,33 +177,48 @@ TerminalDevice::ReadResult TerminalDevice::ReadInput(int milliseconds) {
 
 void TerminalDevice::Tone(int, int) {
   if (fd_ < 0) return;
-  Send("\a", 1);
+  MakeRoom();
+  painter_.PaintTone();
 }
 
 void TerminalDevice::Close() {
   if (fd_ < 0) return;
+  SendSettled();
   if (RawWaitOpen()) LeaveRawInput();
   KeepModeOf(-1);
   close(fd_);
   fd_ = -1;
 }
 
-void TerminalDevice::Send() { Send(painter_.output().bytes(), painter_.output().length()); }
+void TerminalDevice::MakeRoom() {
+  NoticeContinue();
+  if (painter_.Crowded()) SendPainted();
+}
 
-// One write for the whole call. No signal is held off: one that ends the
+void TerminalDevice::SendSettled() {
+  painter_.Settle();
+  SendPainted();
+}
+
+void TerminalDevice::SendPainted() {
+  const TerminalEncoding& out = painter_.output();
+  painter_.Sent(out.length() == 0 || Send(out.bytes(), out.length()));
+}
+
+// One write for the whole output. No signal is held off: one that ends the
 // process while the terminal is slow to take output ends it at once, and
 // the handler's reset closes what a cut write left open.
-void TerminalDevice::Send(const char* bytes, std::size_t count) {
+bool TerminalDevice::Send(const char* bytes, std::size_t count) {
   std::size_t sent = 0;
   while (sent < count) {
     const ssize_t n = write(fd_, bytes + sent, count - sent);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n == 0 || errno != EINTR) {
-      painter_.Forget();  // how much the terminal took is unknown
-      break;              // a failed screen write is not reported
+      return false;  // a failed screen write is not reported
     }
   }
+  return true;
 }
 
 void TerminalDevice::NoticeContinue() {

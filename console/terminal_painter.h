@@ -6,8 +6,15 @@
 
 // What a terminal is sent for the console's cells, scrolls and cursor
 // moves, and what the terminal is known to show meanwhile. Pure code on
-// bytes, the same on every platform: each call builds its bytes in
-// output(), and the terminal device sends them in one write.
+// bytes, the same on every platform: each call adds its bytes to output(),
+// and the terminal device sends them, whole pieces of the layer's writes at
+// once.
+//
+// Colours: the colours set for one call's cells stay in force for the
+// next call's (a scroll's blanks and the text after them, in one colour,
+// need them once), until Settle() puts the terminal's own back: the device
+// settles before anything else can see the terminal, at the end of each
+// piece of a write.
 //
 // Screen: the terminal's size, each side at most kLargestScreenSide. A
 // terminal taller than that: the screen is a band of its rows that holds
@@ -38,11 +45,20 @@ class TerminalPainter {
   void PaintScroll(int left, int top, int right, int bottom, Cell fill);
   // The terminal's cursor to the cell, unless it stands there.
   void PaintCursor(int column, int row);
+  void PaintTone();
+  // The terminal's own colours back in force.
+  void Settle();
 
-  // The bytes of the last call; empty when the terminal needs none.
+  // The bytes painted since the last Sent(); empty when the terminal needs
+  // none.
   const TerminalEncoding& output() const { return out_; }
-  // What the terminal shows and where its cursor stands are unknown: the
-  // last output did not go out whole, or something else may have drawn.
+  // Whether another call's bytes might not fit behind output().
+  bool Crowded() const;
+  // The output went out (whole: the terminal shows what was painted), and
+  // the next call starts a new one.
+  void Sent(bool whole);
+  // What the terminal shows and where its cursor stands are unknown:
+  // something else may have drawn on it.
   void Forget();
 
  private:
@@ -53,7 +69,9 @@ class TerminalPainter {
   // From column at to column to along the row, over cells the terminal
   // already shows (cells[0] is column at's): sent again when that takes
   // fewer bytes than a move and no colour change.
-  void PassShownCells(int at, int to, const Cell* cells, TextAttribute pen);
+  void PassShownCells(int at, int to, const Cell* cells, int pen);
+  // Changes the colours in force to the attribute's.
+  void PutPen(TextAttribute attribute);
 
   int width_ = 0;
   int height_ = 0;
@@ -63,6 +81,9 @@ class TerminalPainter {
   bool terminalCursorKnown_ = false;
   int terminalCursorColumn_ = 0;
   int terminalCursorRow_ = 0;
+  // The colours in force after output(): an attribute, or kUnknownPen
+  // after output that may not have gone out whole.
+  int pen_ = 0;
   TerminalRowMemory memory_;
   TerminalEncoding out_;
 };

@@ -18,7 +18,7 @@ std::string Bytes(const TerminalPainter& painter) {
 
 // One call on the painter. text: one cell per byte, all in attribute.
 struct Call {
-  enum Kind { kCells, kScroll, kCursor, kForget } kind;
+  enum Kind { kCells, kScroll, kCursor, kForget, kTone, kCut } kind;
   int column;
   int row;
   const char* text;
@@ -32,33 +32,59 @@ Call Cursor(int column, int row) { return Call{Call::kCursor, column, row, "", 7
 // The whole screen of 80 by 25 scrolls up, the freed row in attribute.
 Call Scroll(TextAttribute attribute = 7) { return Call{Call::kScroll, 0, 0, "", attribute}; }
 Call Forget() { return Call{Call::kForget, 0, 0, "", 7}; }
+Call Tone() { return Call{Call::kTone, 0, 0, "", 7}; }
+// What was painted went out only in part.
+Call Cut() { return Call{Call::kCut, 0, 0, "", 7}; }
 
-// The bytes of the last call, after the others, on a terminal of columns
-// by rows whose cursor stood on cursorRow.
+void Paint(TerminalPainter& painter, const Call& call) {
+  switch (call.kind) {
+    case Call::kCells: {
+      std::vector<Cell> cells;
+      for (const char* c = call.text; *c != '\0'; ++c) {
+        cells.push_back(Cell{static_cast<std::uint8_t>(*c), call.attribute});
+      }
+      painter.PaintCells(call.column, call.row, cells.data(), static_cast<int>(cells.size()));
+      break;
+    }
+    case Call::kScroll:
+      painter.PaintScroll(0, 0, painter.width() - 1, painter.height() - 1, Cell{' ', call.attribute});
+      break;
+    case Call::kCursor:
+      painter.PaintCursor(call.column, call.row);
+      break;
+    case Call::kForget:
+      painter.Forget();
+      break;
+    case Call::kTone:
+      painter.PaintTone();
+      break;
+    case Call::kCut:
+      painter.Sent(false);
+      break;
+  }
+}
+
+// Each call one piece of the layer's writes, settled and sent whole; the
+// bytes of the last one, on a terminal of columns by rows whose cursor
+// stood on cursorRow.
 std::string LastBytes(const std::vector<Call>& calls, int columns = 80, int rows = 25, int cursorRow = 24) {
   TerminalPainter painter;
   painter.Start(columns, rows, cursorRow);
   for (const Call& call : calls) {
-    switch (call.kind) {
-      case Call::kCells: {
-        std::vector<Cell> cells;
-        for (const char* c = call.text; *c != '\0'; ++c) {
-          cells.push_back(Cell{static_cast<std::uint8_t>(*c), call.attribute});
-        }
-        painter.PaintCells(call.column, call.row, cells.data(), static_cast<int>(cells.size()));
-        break;
-      }
-      case Call::kScroll:
-        painter.PaintScroll(0, 0, painter.width() - 1, painter.height() - 1, Cell{' ', call.attribute});
-        break;
-      case Call::kCursor:
-        painter.PaintCursor(call.column, call.row);
-        break;
-      case Call::kForget:
-        painter.Forget();
-        break;
-    }
+    painter.Sent(true);
+    Paint(painter, call);
+    painter.Settle();
   }
+  return Bytes(painter);
+}
+
+// The calls as one piece of a write: the bytes that go out for it, settled
+// at its end, on a terminal of 80 by 25.
+std::string PieceBytes(const std::vector<Call>& calls) {
+  TerminalPainter painter;
+  painter.Start(80, 25, 24);
+  for (const Call& call : calls) Paint(painter, call);
+  painter.Settle();
   return Bytes(painter);
 }
 
@@ -183,6 +209,31 @@ TEST(TerminalPainter, ATerminalTallerOrWiderThanTheLayerGivesABandOfIt) {
   }
   // Rows go onto the wire offset by the band's first row.
   EXPECT_EQ(LastBytes({Cursor(0, 0)}, 80, 400, 100), "\x1b[101;1H");
+}
+
+// Within one piece the colours set for a call stay in force for the next,
+// and the terminal's own come back once, at the piece's end.
+TEST(TerminalPainter, ColoursCarryOverBetweenTheCallsOfOnePiece) {
+  const std::string blanks(80, ' ');
+  const struct {
+    const char* what;
+    std::vector<Call> calls;
+    std::string bytes;
+  } cases[] = {
+      {"a scroll's blanks and the text after them, in one colour", {Scroll(0x1E), Cells(0, 24, "ab", 0x1E)},
+       "\x1b[25;1H\n\x1b[25;1H\x1b[93;44m" + blanks + "\x1b[25;1Hab\x1b[0m"},
+      // The row scrolled in is erased in the colours in force on many
+      // terminals: the line feed goes in the terminal's own.
+      {"coloured text, then a scroll", {Cells(0, 24, "ab", 12), Scroll(12)},
+       "\x1b[25;1H\x1b[91;40mab\x1b[0m\x1b[25;1H\n\x1b[25;1H\x1b[91;40m" + blanks + "\x1b[0m"},
+      {"a tone between two runs", {Cells(0, 3, "ab", 12), Tone(), Cells(2, 3, "cd", 12)},
+       "\x1b[4;1H\x1b[91;40mab\acd\x1b[0m"},
+      {"two colours", {Cells(0, 3, "ab", 12), Cells(2, 3, "cd", 14)}, "\x1b[4;1H\x1b[91;40mab\x1b[93;40mcd\x1b[0m"},
+      // Whatever colours a cut write left, the terminal's own are set
+      // again for cells in them.
+      {"after output that went out in part", {Cells(0, 3, "ab", 12), Cut(), Cells(0, 3, "ab")}, "\x1b[4;1H\x1b[0mab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PieceBytes(c.calls), c.bytes) << c.what;
 }
 
 }  // namespace
