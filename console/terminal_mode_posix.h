@@ -2,9 +2,10 @@
 
 // The terminal's input mode, one per process: the user's mode kept while
 // the terminal device waits for input in raw mode, and given back by the
-// device or, at once, by a signal handler. One flag says that a wait wants
-// raw mode (a question, the start-up cursor query), one that the terminal
-// is raw now; nothing else keeps either.
+// device or, at once, by a signal handler (which also resets the colours
+// when the process ends). One flag says that a wait wants raw mode (a
+// question, the start-up cursor query), one that the terminal is raw now;
+// nothing else keeps either.
 
 // The terminal whose mode is kept: the device's descriptor, -1 for none.
 void KeepModeOf(int terminal);
