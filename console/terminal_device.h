@@ -90,7 +90,6 @@ class TerminalDevice : public ConsoleDevice {
   int fd_ = -1;
   int cursorColumn_ = 0;  // the console's cursor
   int cursorRow_ = 0;
-  int continuesSeen_ = 0;
   TerminalInput input_;
   TerminalPainter painter_;
 };

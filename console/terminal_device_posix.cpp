@@ -33,7 +33,7 @@ void TerminalDevice::Attach(int fd) {
   fd_ = fd;
   KeepModeOf(fd);
   input_ = TerminalInput();
-  continuesSeen_ = ContinuesSoFar();
+  ContinuedSinceAsked();  // a continue before this terminal drew nothing on it
   int columns = kDefaultColumns;
   int rows = kDefaultRows;
   winsize size{};
@@ -222,8 +222,5 @@ bool TerminalDevice::Send(const char* bytes, std::size_t count) {
 }
 
 void TerminalDevice::NoticeContinue() {
-  const int continues = ContinuesSoFar();
-  if (continues == continuesSeen_) return;
-  continuesSeen_ = continues;
-  painter_.Forget();
+  if (ContinuedSinceAsked()) painter_.Forget();
 }

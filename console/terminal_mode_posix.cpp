@@ -18,7 +18,7 @@ namespace {
 volatile sig_atomic_t g_terminal = -1;
 volatile sig_atomic_t g_raw = 0;
 volatile sig_atomic_t g_waitOpen = 0;
-volatile sig_atomic_t g_continues = 0;
+volatile sig_atomic_t g_continued = 0;
 termios g_userMode{};
 
 void Fence() { std::atomic_signal_fence(std::memory_order_seq_cst); }
@@ -114,7 +114,11 @@ bool CloseRawWait() {
 
 bool RawWaitOpen() { return g_waitOpen != 0; }
 
-int ContinuesSoFar() { return g_continues; }
+bool ContinuedSinceAsked() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
 
 void ReturnTerminalBeforeEnd() {
   const int terminal = g_terminal;
@@ -131,7 +135,7 @@ void ReturnTerminalBeforeStop() {
 }
 
 void ResumeTerminalAfterContinue() {
-  g_continues = g_continues + 1;
+  g_continued = 1;
   const int terminal = g_terminal;
   if (terminal < 0 || !g_waitOpen || !InForeground(terminal)) return;
   termios now{};

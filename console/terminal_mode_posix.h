@@ -19,9 +19,9 @@ bool OpenRawWait();
 bool CloseRawWait();
 bool RawWaitOpen();
 
-// How often the process was continued after a stop so far: the user's
-// shell may have drawn on the screen meanwhile.
-int ContinuesSoFar();
+// Whether the process was continued after a stop since the last time
+// this was asked: the user's shell may have drawn on the screen meanwhile.
+bool ContinuedSinceAsked();
 
 // ---- For signal handlers only: async-signal-safe, and never waiting on
 // ---- the terminal. A process in the background changes no mode (that
