@@ -95,6 +95,9 @@ TEST_F(JobControlTest, AfterAStopAtTheQuestionOneKeyAnswersIt) {
       {SIGTSTP, false, "SIGTSTP, the shell leaving the mode as it finds it"},
       {SIGTSTP, true, "SIGTSTP"},
       {SIGSTOP, true, "SIGSTOP"},
+      // Stopped raw and left raw: the mode found after the continue is the
+      // tool's own, and the user's kept one still goes back at the end.
+      {SIGSTOP, false, "SIGSTOP, the shell leaving the mode as it finds it"},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +108,9 @@ TEST_F(JobControlTest, AfterAStopAtTheQuestionOneKeyAnswersIt) {
     ASSERT_GT(tool, 0);
     kill(tool, c.signal);
     ASSERT_TRUE(WaitUntilStopped(tool)) << "the tool was not stopped";
-    ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
+    if (c.signal == SIGTSTP || c.shellRestoresMode) {
+      ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
+    }
     BringToForeground();
     ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the question does not read raw again";
     terminal->Type("y");
