@@ -138,6 +138,22 @@ TEST_F(JobControlTest, ABackgroundRunAtItsQuestionEndsBySigterm) {
   EXPECT_EQ(dir.Read("out.asm"), "old");
 }
 
+// The same background run brought to the foreground ("fg") instead: the
+// question takes raw mode and one key answers it. Started in the
+// background, the tool did not ask for the cursor: its screens start on
+// the bottom row.
+TEST_F(JobControlTest, ABackgroundRunBroughtToTheForegroundAnswersOneKey) {
+  LaunchJob({"--background"});
+  const pid_t tool = Tool();
+  ASSERT_GT(tool, 0);
+  ASSERT_TRUE(WaitUntilStopped(tool)) << "the tool was not stopped at its question";
+  BringToForeground();
+  ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the question does not read raw";
+  terminal->Type("y");
+  expected->PlaceCursor(1, 25);
+  ExpectAnsweredYes();
+}
+
 // As nohup leaves it: SIGHUP ignored from the start stays ignored at the
 // question, and a key still answers it.
 TEST_F(JobControlTest, ASignalStartedAsIgnoredStaysIgnoredAtTheQuestion) {
