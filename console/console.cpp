@@ -36,9 +36,10 @@ ConsoleState g_console;
 constexpr int kPieceSize = 80;  // bytes handed to the writer at once
 constexpr int kRunSize = 80;    // cells sent to the screen at once
 
-std::uint8_t CapAt255(int value) {
+// A device's size in the layer's 8-bit geometry.
+std::uint8_t CappedSide(int value) {
   if (value < 0) return 0;
-  return static_cast<std::uint8_t>(value > 255 ? 255 : value);
+  return static_cast<std::uint8_t>(value > kLargestScreenSide ? kLargestScreenSide : value);
 }
 
 // A size class of the largest screen the console can show; kept for the
@@ -177,13 +178,13 @@ void StartConsoleOn(ConsoleDevice* device) {
   g_console = ConsoleState{};
   ScreenState screen{};
   // A screen without a cell to write in is no console either.
-  if (device != nullptr && device->ReadScreenState(screen) && CapAt255(screen.width) > 0 &&
-      CapAt255(screen.height) > 0) {
+  if (device != nullptr && device->ReadScreenState(screen) && CappedSide(screen.width) > 0 &&
+      CappedSide(screen.height) > 0) {
     g_console.device = device;
     g_console.currentAttribute = screen.attribute;
     g_console.normalAttribute = screen.attribute;
-    g_console.screenWidth = CapAt255(screen.width);
-    g_console.screenHeight = CapAt255(screen.height);
+    g_console.screenWidth = CappedSide(screen.width);
+    g_console.screenHeight = CappedSide(screen.height);
     g_console.screenMode = ScreenModeFor(screen.largestHeight, screen.width);
   } else if (device != nullptr) {
     device->Close();

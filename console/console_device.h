@@ -9,6 +9,11 @@
 // the terminal device and the in-memory test screen stand in for it on
 // Linux. Positions are 0-based screen coordinates.
 
+// The widest and tallest screen the layer's geometry holds: its sizes and
+// edges are 8 bits wide. A device reports at most this many columns and
+// rows, and no row it is given is wider.
+constexpr int kLargestScreenSide = 255;
+
 struct Cell {
   std::uint8_t byte;  // shown as its code page 437 glyph
   TextAttribute attribute;

@@ -18,7 +18,7 @@ constexpr std::size_t kGlyphBytes = 3;        // UTF-8 in the Basic Multilingual
 constexpr std::size_t kAlongRowBytes = 6;     // ESC [ 254 C
 // A row sent in part: a move along the row stands in for one or more cells
 // of at most kColourBytes + kGlyphBytes each, and one more ends the row.
-static_assert(kCursorMoveBytes + TerminalEncoding::kMostCells * (kColourBytes + kGlyphBytes) + kAlongRowBytes +
+static_assert(kCursorMoveBytes + kLargestScreenSide * (kColourBytes + kGlyphBytes) + kAlongRowBytes +
                       sizeof kReset - 1 <=
                   TerminalEncoding::kCapacity,
               "the largest call fits the buffer");

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/console_device.h"
 #include "console/text_attribute.h"
 
 // The bytes a terminal is sent for the console's cells: cursor moves,
@@ -18,8 +19,8 @@ class TerminalEncoding {
   // The attribute shown in the terminal's default colours.
   static constexpr TextAttribute kNormalAttribute = 7;
   // The largest output of one call fits: a cursor move, then per cell a
-  // colour change and a glyph, then the reset, for a row of kMostCells.
-  static constexpr int kMostCells = 255;
+  // colour change and a glyph, then the reset, for a row of
+  // kLargestScreenSide cells.
   static constexpr std::size_t kCapacity = 4096;
 
   void Clear() { length_ = 0; }

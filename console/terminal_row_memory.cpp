@@ -9,13 +9,13 @@ void TerminalRowMemory::Record(int column, int row, const Cell* cells, int count
   }
   for (int i = 0; i < count; ++i) {
     const int x = column + i;
-    if (x < 0 || x >= kMostColumns) continue;
+    if (x < 0 || x >= kLargestScreenSide) continue;
     cells_[x] = cells[i];
     known_[x] = true;
   }
 }
 
 bool TerminalRowMemory::Shows(int column, int row, Cell cell) const {
-  if (row != row_ || row < 0 || column < 0 || column >= kMostColumns || !known_[column]) return false;
+  if (row != row_ || row < 0 || column < 0 || column >= kLargestScreenSide || !known_[column]) return false;
   return cells_[column].byte == cell.byte && cells_[column].attribute == cell.attribute;
 }

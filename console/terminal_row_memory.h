@@ -9,9 +9,6 @@
 // place.
 class TerminalRowMemory {
  public:
-  // The widest row the console writes.
-  static constexpr int kMostColumns = 255;
-
   // Nothing is known any more: the terminal scrolled, was drawn on by
   // something else, or may have been.
   void Forget();
@@ -22,6 +19,6 @@ class TerminalRowMemory {
 
  private:
   int row_ = -1;  // -1: no row known
-  Cell cells_[kMostColumns] = {};
-  bool known_[kMostColumns] = {};
+  Cell cells_[kLargestScreenSide] = {};
+  bool known_[kLargestScreenSide] = {};
 };

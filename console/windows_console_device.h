@@ -43,9 +43,6 @@ class WindowsConsoleDevice : public ConsoleDevice {
   void Tone(int frequency, int milliseconds) override;
   void Close() override;
 
-  // The widest row written at once, the layer's largest screen.
-  static constexpr int kMaxCells = 255;
-
  private:
   void* input_ = nullptr;  // HANDLEs; null when closed
   void* output_ = nullptr;

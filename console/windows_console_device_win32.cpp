@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kMaxSide = 255;  // the layer's geometry is 8 bits wide
-
 HANDLE OpenDevice(const char* name) {
   HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -23,10 +21,10 @@ SHORT Short(int value) { return static_cast<SHORT>(value); }
 // else (the view scrolled back, or the cursor above the window) from the
 // cursor's own row.
 int BandTopOf(const CONSOLE_SCREEN_BUFFER_INFO& info) {
-  if (info.dwSize.X <= kMaxSide && info.dwSize.Y <= kMaxSide) return 0;
+  if (info.dwSize.X <= kLargestScreenSide && info.dwSize.Y <= kLargestScreenSide) return 0;
   const int windowTop = info.srWindow.Top;
   const int cursorRow = info.dwCursorPosition.Y;
-  if (cursorRow >= windowTop && cursorRow - windowTop < kMaxSide) return windowTop;
+  if (cursorRow >= windowTop && cursorRow - windowTop < kLargestScreenSide) return windowTop;
   return cursorRow;
 }
 
@@ -58,8 +56,8 @@ bool WindowsConsoleDevice::ReadScreenState(ScreenState& state) {
   bandTop_ = BandTopOf(info);
   const int bandHeight = info.dwSize.Y - bandTop_;
   const COORD largest = GetLargestConsoleWindowSize(output_);
-  state.width = info.dwSize.X < kMaxSide ? info.dwSize.X : kMaxSide;
-  state.height = bandHeight < kMaxSide ? bandHeight : kMaxSide;
+  state.width = info.dwSize.X < kLargestScreenSide ? info.dwSize.X : kLargestScreenSide;
+  state.height = bandHeight < kLargestScreenSide ? bandHeight : kLargestScreenSide;
   state.cursorColumn = info.dwCursorPosition.X;
   state.cursorRow = info.dwCursorPosition.Y - bandTop_;
   state.attribute = static_cast<TextAttribute>(info.wAttributes & 0xFF);
@@ -76,9 +74,9 @@ bool WindowsConsoleDevice::ReadCursor(int& column, int& row) {
 }
 
 void WindowsConsoleDevice::WriteCells(int column, int row, const Cell* cells, int count) {
-  if (count > kMaxCells) count = kMaxCells;
+  if (count > kLargestScreenSide) count = kLargestScreenSide;
   if (output_ == nullptr || count <= 0) return;
-  CHAR_INFO run[kMaxCells];
+  CHAR_INFO run[kLargestScreenSide];
   for (int i = 0; i < count; ++i) run[i] = CharInfoOf(cells[i]);
   const SHORT y = Short(row + bandTop_);
   SMALL_RECT region{Short(column), y, Short(column + count - 1), y};
@@ -93,8 +91,8 @@ void WindowsConsoleDevice::ScrollUp(int left, int top, int right, int bottom, Ce
   const int first = top == 0 ? 0 : top + bandTop_;  // the history moves with the whole band
   const int last = bottom + bandTop_;
   if (first == last) {  // a single row: nothing moves, the row is blanked
-    Cell row[kMaxCells];
-    const int count = right - left + 1 < kMaxCells ? right - left + 1 : kMaxCells;
+    Cell row[kLargestScreenSide];
+    const int count = right - left + 1 < kLargestScreenSide ? right - left + 1 : kLargestScreenSide;
     for (int i = 0; i < count; ++i) row[i] = fill;
     WriteCells(left, bottom, row, count);
     return;

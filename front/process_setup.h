@@ -1,7 +1,6 @@
 #pragma once
 
-// What start-up sets for the whole process before anything else runs.
-// Linux ignores SIGXFSZ, so that a file-size limit shows as a failed write
-// (a full disk to the tool) wherever it falls, and never ends the process
-// in the middle of a run. Windows has nothing to set.
+// What start-up sets for the whole process before anything else runs. On
+// Linux the signal policy (signal_policy_posix.cpp, where every signal
+// decision is listed); Windows has nothing to set.
 void SetUpProcess();

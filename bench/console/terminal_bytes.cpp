@@ -4,7 +4,8 @@
 // of the cells that change: for each run of cells that differ from what
 // the screen showed, an absolute cursor move, its colours, its glyphs and
 // the reset, as the terminal's encoding puts them. A line says how long
-// the bytes take at 9600 baud (ten bits a byte).
+// the bytes take at 9600 baud (ten bits a byte), and in how many write
+// calls the device sent them (the kernel's count in /proc/self/io).
 //
 // The device writes into a scratch file in place of a terminal: the file
 // has no size and no cursor to report, so the screen is 80 by 25, and
@@ -31,8 +32,22 @@ struct Counts {
   long glyphs = 0;
   long cursorMoves = 0;  // ESC [ ... H and ESC [ ... C
   long colourChanges = 0;  // ESC [ ... m
-  long writes = 0;
+  long writes = 0;  // the device's write calls
 };
+
+// The process's write calls so far; -1 where the kernel does not count.
+long WriteCallsSoFar() {
+  FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long calls = -1;
+  char name[32];
+  long value = 0;
+  while (std::fscanf(io, "%31s %ld", name, &value) == 2) {
+    if (std::string(name) == "syscw:") calls = value;
+  }
+  std::fclose(io);
+  return calls;
+}
 
 // The device's output since offset, parsed back into escapes and glyphs.
 Counts Parse(const std::string& out) {
@@ -141,8 +156,8 @@ void Print(const char* label, const Counts& c, long changed, long draws) {
               c.bytes - c.glyphBytes,
               100.0 * static_cast<double>(c.bytes - c.glyphBytes) / static_cast<double>(c.glyphBytes), c.glyphs,
               c.cursorMoves, c.colourChanges, changed, static_cast<double>(c.bytes) / static_cast<double>(changed));
-  std::printf("%-34s %7.2f s at 9600 baud (changed cells alone %.2f s)\n", "", SecondsAt9600Baud(c.bytes),
-              SecondsAt9600Baud(changed));
+  std::printf("%-34s %7.2f s at 9600 baud (changed cells alone %.2f s), %ld writes\n", "",
+              SecondsAt9600Baud(c.bytes), SecondsAt9600Baud(changed), c.writes);
   if (draws > 0) {
     std::printf("%-34s %7ld bytes per draw (changed cells %ld)\n", "", c.bytes / draws, changed / draws);
   }
@@ -169,24 +184,33 @@ int main() {
   PlaceCursor(1, 1);
   off_t start = lseek(fd, 0, SEEK_END);
   long changed = counter.changedBytes();
+  const long bannerStart = WriteCallsSoFar();
   ShowBannerLines();
-  const Counts banner = Parse(ReadFrom(fd, start));
+  const long bannerWrites = WriteCallsSoFar() - bannerStart;
+  Counts banner = Parse(ReadFrom(fd, start));
+  banner.writes = bannerWrites;
   const long bannerChanged = counter.changedBytes() - changed;
   Print("banner, four 78-column lines", banner, bannerChanged, 0);
 
   // The bar: "Working... " on a fresh line, then the generator's calls.
+  const long workingStart = WriteCallsSoFar();
   ConsoleWrite("\r\nWorking... ");
+  const long workingWrites = WriteCallsSoFar() - workingStart;
   ScreenInfo info{};
   QueryScreen(info);
   SetForeground(31);
   start = lseek(fd, 0, SEEK_END);
   changed = counter.changedBytes();
+  const long barStart = WriteCallsSoFar();
   const long draws = DrawWholeBar(info.CursorRow, info.CursorColumn);
-  const Counts bar = Parse(ReadFrom(fd, start));
+  const long barWrites = WriteCallsSoFar() - barStart;
+  Counts bar = Parse(ReadFrom(fd, start));
+  bar.writes = barWrites;
   const long barChanged = counter.changedBytes() - changed;
   std::printf("progress bar, 65520-byte input: %ld draws\n", draws);
   Print("progress bar, whole run", bar, barChanged, draws);
   Counts both = Parse(ReadFrom(fd, 0));
+  both.writes = bannerWrites + workingWrites + barWrites;
   Print("banner, bar and all between", both, counter.changedBytes(), 0);
 
   CloseConsole();

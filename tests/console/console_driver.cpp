@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "front/process_setup.h"
 #include "tests/console/console_script.h"
 #include "tests/support/memory_screen.h"
 
@@ -139,6 +140,7 @@ bool WaitForTypedInput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpProcess();
   if (argc < 2) return Usage();
   const bool memory = std::strcmp(argv[1], "memory") == 0;
   const bool background = std::strcmp(argv[1], "terminal-background") == 0;

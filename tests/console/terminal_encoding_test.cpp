@@ -68,7 +68,7 @@ TEST(TerminalEncoding, GlyphsAndScrollRegionsAreSentAsBytes) {
 TEST(TerminalEncoding, TheLargestRowFitsWhole) {
   TerminalEncoding out;
   out.PutCursorMove(254, 254);
-  for (int i = 0; i < TerminalEncoding::kMostCells; ++i) {
+  for (int i = 0; i < kLargestScreenSide; ++i) {
     out.PutAttribute(static_cast<TextAttribute>(0xFF - (i & 1)));
     out.PutGlyph(0xB1);
   }

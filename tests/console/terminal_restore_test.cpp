@@ -217,6 +217,9 @@ TEST(TerminalRestore, EveryEndingSignalDuringTheStartUpQueryRestoresTheTerminal)
 }
 
 // A stop signal does not end the wait: the key typed afterwards is read.
+// The driver leads its own session here, so its group is orphaned and the
+// kernel drops the stop itself: the wait takes raw mode back at once. (Stops
+// that really stop: tests/front/job_control_e2e_test.cpp.)
 TEST(TerminalRestore, StopSignalWhileWaitingKeepsTheWaitGoing) {
   ConsoleScript script;
   script.Write("prompt").Key();

@@ -151,6 +151,22 @@ TEST_F(InterruptTest, SigtermWithTheTerminalsOutputStoppedEndsTheToolAtOnce) {
   EXPECT_EQ(written.find("FAR_DATA  ENDS"), std::string::npos);
 }
 
+// The terminal's mode changed by another program while the tool generates
+// (the tool has not changed it since start-up): SIGTERM then ends the tool
+// with that mode left as it is, not with the one the tool saw at start-up.
+TEST_F(InterruptTest, AnEndingSignalLeavesAModeTheToolDidNotSetAsItIs) {
+  ASSERT_NO_FATAL_FAILURE(StartASlowedGeneration());
+  termios changed = terminal->InitialSettings();
+  changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  changed.c_cc[VKILL] = 0x0B;
+  terminal->ChangeSettings(changed);
+  const pid_t tool = FirstChild(terminal->pid());  // strace runs the tool
+  ASSERT_GT(tool, 0);
+  kill(tool, SIGTERM);
+  EXPECT_EQ(Finish(), 128 + SIGTERM);
+  ExpectSameSettings(terminal->Settings(), changed);
+}
+
 using QuestionTest = TerminalRun;
 
 struct QuestionSignalCase {

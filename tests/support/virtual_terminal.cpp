@@ -308,3 +308,7 @@ termios VirtualTerminal::Settings() const {
   if (master_ >= 0) tcgetattr(master_, &settings);
   return settings;
 }
+
+void VirtualTerminal::ChangeSettings(const termios& settings) {
+  if (master_ >= 0) tcsetattr(master_, TCSANOW, &settings);
+}

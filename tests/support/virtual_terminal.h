@@ -82,6 +82,9 @@ class VirtualTerminal {
 
   // The slave's settings as the program left them (read through the master).
   termios Settings() const;
+  // Changes the slave's settings as another program would (stty, the
+  // shell).
+  void ChangeSettings(const termios& settings);
   // The slave's settings before the program started: a fresh pty's.
   const termios& InitialSettings() const { return initialSettings_; }
   // Waits until the slave is in non-canonical mode (the program waits for a

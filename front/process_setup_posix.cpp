@@ -1,5 +1,0 @@
-#include "front/process_setup.h"
-
-#include <signal.h>
-
-void SetUpProcess() { signal(SIGXFSZ, SIG_IGN); }
