@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "console/cp437.h"
+#include "files/file_system.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void ResetColoursAtOnce(int fd) {
 // same signal with its default action, so the status (and a core dump) are
 // the platform's. Only async-signal-safe calls.
 void RestoreTerminalAndEnd(int signal) {
+  RemoveUnfinishedOutput();  // an old output is never left with a half-made replacement beside it
   const int fd = g_terminal;
   if (fd >= 0) {
     if (g_raw) tcsetattr(fd, TCSANOW, &g_userMode);
