@@ -1,10 +1,11 @@
 // The process boundary: the process's own settings, the console, then the
-// argument vector, then the run; every ending goes through EndProcess. No
-// console control handler is installed here, so an interrupt takes the
-// platform's default action at any moment; on Linux the terminal device
-// puts the terminal back first. Nothing is taken from the heap: start-up
-// forms the vector in fixed storage, so there is nothing to release before
-// the end.
+// argument vector, then the run; every ending goes through EndProcess. An
+// interrupt takes the platform's default action at any moment, after the
+// console and an unfinished replacement of the output are put right: on
+// Linux by the terminal device's signal handler, on Windows by the console
+// control handler that SetUpProcess installs. Nothing is taken from the
+// heap: start-up forms the vector in fixed storage, so there is nothing to
+// release before the end.
 
 #include <cstdlib>
 

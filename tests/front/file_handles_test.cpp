@@ -149,8 +149,9 @@ TEST(CreateOutput, AReplacementTakesTheOldNameWhenCompleteWithTheOldPermissions)
     dir.Write("out.asm", "old");
     dir.Chmod("out.asm", c.old);
     dir.HardLink("out.asm", "other.asm");
+    const std::string name = dir / "out.asm";  // the place keeps pointers into it
     OutputPlace place;
-    OpenOutputPlace((dir / "out.asm").c_str(), place);
+    OpenOutputPlace(name.c_str(), place);
     ASSERT_EQ(place.standing, OutputStanding::kFile);
     const mode_t previous = umask(022);
     const int created = CreateOutput(place, true);
@@ -184,8 +185,9 @@ TEST(CreateOutput, StepsOverTemporaryNamesInUse) {
     SCOPED_TRACE(attempt);
     dir.Write("out.asm", "old");
     dir.Write("tarquil-" + process + "-" + std::to_string(attempt) + ".tmp", "theirs");
+    const std::string name = dir / "out.asm";  // the place keeps pointers into it
     OutputPlace place;
-    OpenOutputPlace((dir / "out.asm").c_str(), place);
+    OpenOutputPlace(name.c_str(), place);
     const int created = CreateOutput(place, true);
     ASSERT_GE(created, 0);
     EXPECT_EQ(write(created, "new", 3), 3);

@@ -526,12 +526,7 @@ TEST_F(HeldGenerationTest, AFileSwappedDuringTheGenerationIsNotReplaced) {
     ASSERT_EQ(rename((dir / "out.asm").c_str(), (dir / "kept.asm").c_str()), 0);
     dir.Write("out.asm", "someone else's");
     EXPECT_EQ(Finish(), 73);
-    ExpectBanner(*expected);
-    ExpectOverwritePrompt(*expected, "out.asm", true);
-    ExpectOpeningSource(*expected, "in.bin");
-    ExpectOpeningDestination(*expected, "out.asm");
-    ExpectBar(*expected, ExpectWorking(*expected), 57);
-    ExpectFail(*expected, "out.asm cannot be created");
+    ExpectReplacementNotTaken(*expected, "in.bin", "out.asm");
     ExpectScreen();
     EXPECT_EQ(dir.Read("out.asm"), "someone else's");
     EXPECT_EQ(dir.Read("kept.asm"), kOld);
