@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,17 +107,6 @@ TEST(CreateNewFile, RefusesAnythingThatStandsThereAndFollowsNoLink) {
 
 namespace {
 
-// The names in the folder, "." and ".." left out.
-std::set<std::string> Names(const WorkDir& dir) {
-  std::set<std::string> names;
-  DIR* listing = opendir(dir.path().c_str());
-  while (const dirent* entry = readdir(listing)) names.insert(entry->d_name);
-  closedir(listing);
-  names.erase(".");
-  names.erase("..");
-  return names;
-}
-
 mode_t ModeOf(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -162,7 +150,7 @@ TEST(CreateOutput, AReplacementTakesTheOldNameWhenCompleteWithTheOldPermissions)
     ASSERT_EQ(fstat(created, &writing), 0);
     EXPECT_EQ(writing.st_mode & 07777 & ~(c.old & 0777), 0u);
     EXPECT_EQ(dir.Read("out.asm"), "old");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"out.asm", "other.asm"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"out.asm", "other.asm"}));
     EXPECT_EQ(CompleteOutput(place, created), OutputCompletion::kDone);
     CloseOutputPlace(place);
     EXPECT_EQ(ModeOf(dir / "out.asm"), c.replaced);
@@ -171,7 +159,7 @@ TEST(CreateOutput, AReplacementTakesTheOldNameWhenCompleteWithTheOldPermissions)
     EXPECT_EQ(status.st_nlink, 1u);
     EXPECT_EQ(dir.Read("out.asm"), "new");
     EXPECT_EQ(dir.Read("other.asm"), "old");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"out.asm", "other.asm"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"out.asm", "other.asm"}));
   }
 }
 
@@ -195,7 +183,7 @@ TEST(CreateOutput, StepsOverTemporaryNamesInUse) {
     CloseOutputPlace(place);
     EXPECT_EQ(completion, attempt < 9 ? OutputCompletion::kDone : OutputCompletion::kNotReplaced);
     EXPECT_EQ(dir.Read("out.asm"), attempt < 9 ? "new" : "old");
-    EXPECT_EQ(Names(dir).size(), static_cast<std::size_t>(attempt + 2));  // theirs and the output
+    EXPECT_EQ(dir.Names().size(), static_cast<std::size_t>(attempt + 2));  // theirs and the output
   }
   for (int attempt = 0; attempt < 10; ++attempt) {
     EXPECT_EQ(dir.Read("tarquil-" + process + "-" + std::to_string(attempt) + ".tmp"), "theirs");

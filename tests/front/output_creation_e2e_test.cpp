@@ -423,17 +423,6 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
   }
 }
 
-// The names in the directory, "." and ".." left out.
-std::set<std::string> Names(const WorkDir& dir) {
-  std::set<std::string> names;
-  DIR* listing = opendir(dir.path().c_str());
-  while (const dirent* entry = readdir(listing)) names.insert(entry->d_name);
-  closedir(listing);
-  names.erase(".");
-  names.erase("..");
-  return names;
-}
-
 // The tool held for two seconds in the input's third read, right after the
 // first data line of ten (the first read is the check before the output is
 // touched): a generation under way. Where unnamed files are refused, the
@@ -496,13 +485,13 @@ TEST_F(HeldGenerationTest, ASignalDuringTheGenerationLeavesTheOldOutputWholeAndA
     const pid_t tool = ToolProcess(terminal->pid());
     std::set<std::string> meanwhile = {"in.bin", "out.asm"};
     if (c.refuseUnnamedFiles) meanwhile.insert("tarquil-" + std::to_string(tool) + "-0.tmp");
-    EXPECT_EQ(Names(dir), meanwhile);
+    EXPECT_EQ(dir.Names(), meanwhile);
     if (c.replace) {
       EXPECT_EQ(dir.Read("out.asm"), kOld);
     }
     ASSERT_EQ(kill(tool, c.signal), 0);
     EXPECT_EQ(Finish(), 128 + c.signal);
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"in.bin", "out.asm"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.bin", "out.asm"}));
     const std::string output = dir.Read("out.asm");
     if (c.replace) {
       EXPECT_EQ(output, kOld);
@@ -530,7 +519,7 @@ TEST_F(HeldGenerationTest, AFileSwappedDuringTheGenerationIsNotReplaced) {
     ExpectScreen();
     EXPECT_EQ(dir.Read("out.asm"), "someone else's");
     EXPECT_EQ(dir.Read("kept.asm"), kOld);
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"in.bin", "kept.asm", "out.asm"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.bin", "kept.asm", "out.asm"}));
     if (HasFatalFailure()) return;
   }
 }
@@ -579,12 +568,7 @@ TEST_F(OutputCreationTest, AFullDiskKeepsTheOldOutputWholeAndANewOnePartial) {
     }
     EXPECT_EQ(Finish(), 74);
     EXPECT_TRUE(terminal->WaitForText("Error writing small/out.asm"));
-    DIR* listing = opendir((dir / "small").c_str());
-    ASSERT_NE(listing, nullptr);
-    std::set<std::string> names;
-    while (const dirent* entry = readdir(listing)) names.insert(entry->d_name);
-    closedir(listing);
-    EXPECT_EQ(names, (std::set<std::string>{".", "..", "out.asm"}));
+    EXPECT_EQ(dir.Names("small"), std::set<std::string>{"out.asm"});
     const std::string output = dir.Read("small/out.asm");
     if (replace) {
       EXPECT_EQ(output, old);
