@@ -18,8 +18,9 @@ namespace {
 // The folder opened as a file manager may hold it: for deletion, shared
 // every way.
 HANDLE HoldForDeletion(const std::string& folder) {
-  return CreateFileA(folder.c_str(), DELETE | FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  return CreateFileA(folder.c_str(), DELETE | FILE_LIST_DIRECTORY, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 TEST(OutputPlace, AFolderHeldForDeletionElsewhereTakesANewOutputAndAReplacement) {

@@ -430,7 +430,8 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
 // file's creation, fails as on a file system without them, so that the
 // replacement stands under its temporary name meanwhile.
 std::vector<std::string> HeldGeneration(bool refuseUnnamedFiles) {
-  std::string strace = "-qq -o /dev/null -e trace=read,openat -P \"$PWD/in.bin\" -e inject=read:delay_exit=2000000:when=3";
+  std::string strace =
+      "-qq -o /dev/null -e trace=read,openat -P \"$PWD/in.bin\" -e inject=read:delay_exit=2000000:when=3";
   if (refuseUnnamedFiles) strace += " -P \"$PWD\" -e inject=openat:error=EOPNOTSUPP:when=1";
   return {"/bin/sh", "-c",
           "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" " + strace + " \"$@\"",
@@ -470,8 +471,11 @@ TEST_F(HeldGenerationTest, ASignalDuringTheGenerationLeavesTheOldOutputWholeAndA
       {"SIGINT, replacement", SIGINT, true, false},
       {"SIGTERM, replacement", SIGTERM, true, false},
       {"SIGHUP, replacement", SIGHUP, true, false},
+      // Not even a signal that cannot be caught leaves an unnamed file.
+      {"SIGKILL, replacement", SIGKILL, true, false},
       // The folder's file system makes no unnamed files: the replacement
-      // stands under its temporary name while it is written.
+      // stands under its temporary name while it is written, and only the
+      // signal handler's call of RemoveUnfinishedOutput removes it.
       {"SIGINT, named replacement", SIGINT, true, true},
       {"SIGTERM, named replacement", SIGTERM, true, true},
       {"SIGHUP, named replacement", SIGHUP, true, true},
