@@ -2,9 +2,11 @@
 // about, never through a link, never into a FIFO, a socket or a device,
 // always in the folder the question was about however it is renamed
 // meanwhile; an old output replaced only for an input that can be read,
-// and kept whole when its replacement cannot be made; a failed write,
-// close or read reported, wherever a file-size limit falls. And many runs
-// started together on one new output: one wins.
+// only by a whole new file with its permission bits, and kept whole when
+// its replacement cannot be made, fails or is cut short by a signal or a
+// full disk; a failed write, flush, close or read reported, wherever a
+// file-size limit falls. And many runs started together on one new
+// output: one wins.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,6 +42,11 @@ const std::string kOld = "old output\r\n";
 bool IsKind(const WorkDir& dir, const char* name, mode_t kind) {
   struct stat status;
   return lstat((dir / name).c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
+}
+
+mode_t PermissionsOf(const WorkDir& dir, const char* name) {
+  struct stat status;
+  return lstat((dir / name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 void MakeSocket(const WorkDir& dir, const char* name) {
@@ -107,6 +114,8 @@ std::vector<std::string> EveryCallFails(const std::string& calls) {
           TARQUIL_STRACE};
 }
 const std::vector<std::string> kFailingFlush = EveryCallFails("fsync");
+// A umask that takes group write away from every new file.
+const std::vector<std::string> kUmask022 = {"/bin/sh", "-c", "umask 022; exec \"$@\"", "sh"};
 const std::vector<std::string> kFailingRename = EveryCallFails("rename,renameat,renameat2");
 
 // The tool's own process: the one started, or the child of the strace that
@@ -332,6 +341,28 @@ const CreationCase kCases[] = {
     {"failed rename of a replacement", "in.bin", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); },
      "y", nullptr, kFailingRename, 73, Ending::kNotReplaced,
      [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    // A replacement keeps the old file's permission bits, whatever the
+    // umask: private stays private, group write stays.
+    {"private old output", "in.bin", "out.asm",
+     [](const WorkDir& dir) {
+       dir.Write("out.asm", kOld);
+       dir.Chmod("out.asm", 0600);
+     },
+     "y", nullptr, kNoPrefix, 0, Ending::kDone,
+     [](const WorkDir& dir) {
+       EXPECT_EQ(PermissionsOf(dir, "out.asm"), 0600u);
+       EXPECT_TRUE(IsGenerated(dir.Read("out.asm")));
+     }},
+    {"group-writable old output", "in.bin", "out.asm",
+     [](const WorkDir& dir) {
+       dir.Write("out.asm", kOld);
+       dir.Chmod("out.asm", 0664);
+     },
+     "y", nullptr, kUmask022, 0, Ending::kDone,
+     [](const WorkDir& dir) {
+       EXPECT_EQ(PermissionsOf(dir, "out.asm"), 0664u);
+       EXPECT_TRUE(IsGenerated(dir.Read("out.asm")));
+     }},
     // The tool's own memory opens but its first read fails: the old output
     // stays although the answer was yes.
     {"unreadable input", "/proc/self/mem", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); }, "y",
