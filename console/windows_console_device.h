@@ -49,3 +49,9 @@ class WindowsConsoleDevice : public ConsoleDevice {
   std::uint32_t savedMode_ = 0;
   int bandTop_ = 0;  // the buffer row of the screen's row 0
 };
+
+// Puts back the console's input and output modes as the device found them
+// (the input mode as it was before a key wait took it raw), from any
+// thread: a console control handler calls it while the run's own thread
+// may be waiting for a key. Nothing while no console device is open.
+void GiveBackConsoleModes();

@@ -2,10 +2,20 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "console/cp437.h"
 #include "console/key_record.h"
 
 namespace {
+
+// What GiveBackConsoleModes reads, from a control handler's thread too:
+// the open console's handles and the modes to put back. One console per
+// process, so they live here.
+std::atomic<HANDLE> g_input{nullptr};
+std::atomic<HANDLE> g_output{nullptr};
+std::atomic<DWORD> g_inputMode{0};
+std::atomic<DWORD> g_outputMode{0};
 
 HANDLE OpenDevice(const char* name) {
   HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -45,9 +55,21 @@ bool WindowsConsoleDevice::Open() {
   Close();
   input_ = OpenDevice("CONIN$");
   output_ = OpenDevice("CONOUT$");
-  if (input_ != nullptr && output_ != nullptr) return true;
-  Close();
-  return false;
+  if (input_ == nullptr || output_ == nullptr) {
+    Close();
+    return false;
+  }
+  // The modes to give back, where the console tells them.
+  DWORD mode = 0;
+  if (GetConsoleMode(input_, &mode)) {
+    g_inputMode = mode;
+    g_input = input_;
+  }
+  if (GetConsoleMode(output_, &mode)) {
+    g_outputMode = mode;
+    g_output = output_;
+  }
+  return true;
 }
 
 bool WindowsConsoleDevice::ReadScreenState(ScreenState& state) {
@@ -112,6 +134,7 @@ bool WindowsConsoleDevice::EnterRawInput() {
   DWORD mode = 0;
   if (input_ == nullptr || !GetConsoleMode(input_, &mode)) return false;
   savedMode_ = mode;
+  g_inputMode = mode;
   return SetConsoleMode(input_, 0) != 0;
 }
 
@@ -139,8 +162,17 @@ void WindowsConsoleDevice::Tone(int frequency, int milliseconds) {
 }
 
 void WindowsConsoleDevice::Close() {
+  g_input = nullptr;
+  g_output = nullptr;
   if (input_ != nullptr) CloseHandle(input_);
   if (output_ != nullptr) CloseHandle(output_);
   input_ = nullptr;
   output_ = nullptr;
+}
+
+void GiveBackConsoleModes() {
+  const HANDLE input = g_input;
+  const HANDLE output = g_output;
+  if (input != nullptr) SetConsoleMode(input, g_inputMode);
+  if (output != nullptr) SetConsoleMode(output, g_outputMode);
 }

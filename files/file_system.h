@@ -94,13 +94,19 @@ enum class OutputStanding {
 // renamed or replaced by a link meanwhile changes nothing: Linux works
 // relative to the folder's descriptor, Windows holds the folder open
 // without delete sharing, so that it cannot be renamed or replaced until
-// the place is closed.
+// the place is closed. Where another program already holds the folder for
+// deletion, Windows opens it with delete sharing instead and checks, once
+// the question is answered, that the path still leads to it.
 struct OutputPlace {
-  const char* name;       // OutputFile as typed
-  const char* leaf;       // its last component, inside name
-  std::intptr_t folder;   // the platform's handle on the folder; -1: none
+  const char* name;            // OutputFile as typed
+  const char* leaf;            // its last component, inside name
+  std::intptr_t folder;        // the platform's handle on the folder; -1: none
+  bool folderHeld;             // nobody can rename the folder while it is open
+  FileIdentity folderIdentity;  // of the folder, checked again when not held
   OutputStanding standing;
-  FileIdentity identity;  // of the file, when standing is kFile
+  FileIdentity identity;        // of the file, when standing is kFile
+  std::uint32_t permissions;    // its permission bits (Linux), when kFile
+  bool replacing;               // set by CreateOutput: a replacement under way
 };
 
 // Opens name's folder and looks at what stands under the name. A folder
@@ -109,21 +115,50 @@ struct OutputPlace {
 void OpenOutputPlace(const char* name, OutputPlace& place);
 void CloseOutputPlace(OutputPlace& place);
 
-// The output created for writing (0666 less the umask on Linux); -1 when it
-// cannot be, with nothing changed. Nothing at kOther is ever written over.
-// New (replace false): as CreateNewFile, inside the folder. Replace (the
-// user agreed, standing kFile): a new empty file is made under a temporary
-// name of its own in the folder, and then, provided the file under name is
-// still the one that stood there, renamed over it in one step; any failure
-// before the rename leaves the old file as it was and removes the
-// temporary one. From the rename on, the name holds what is written.
-int CreateOutput(const OutputPlace& place, bool replace);
+// The output created for writing; -1 when it cannot be, with nothing
+// changed. Nothing at kOther is ever written over.
+//
+// New (replace false): created under its own name, new, following nothing
+// (0666 less the umask on Linux), as CreateNewFile but inside the folder;
+// from here on the name holds what is written, even if the run ends
+// halfway.
+//
+// Replace (the user agreed, standing kFile, and the file there is still
+// the one that stood there): the new output is written beside the old one,
+// which stays under the name, whole, until CompleteOutput renames the
+// finished file over it. Linux makes it an unnamed file in the folder
+// (O_TMPFILE) where the file system allows, otherwise one under a
+// temporary name, private to the old file's permission bits; Windows one
+// under a temporary name. Whatever ends the run before that rename leaves
+// the old output as it was.
+int CreateOutput(OutputPlace& place, bool replace);
+
+// What became of an output whose generation went through.
+enum class OutputCompletion {
+  kDone,         // OutputFile's name holds the whole output
+  kWriteFailed,  // flushing or closing it reported a failure
+  kNotReplaced,  // the old file could not be replaced and stays as it was
+};
+
+// Ends an output that was written in full: a new one is closed; a
+// replacement is given the old file's permission bits (Linux: 0777 of
+// them, setuid, setgid and sticky dropped), flushed to the disk, closed,
+// and then, provided the file under the name is still the one that stood
+// there, renamed over it in one step. Any failure on the way removes the
+// replacement and leaves the old output byte for byte.
+OutputCompletion CompleteOutput(OutputPlace& place, int handle);
+
+// Ends an output whose generation failed: a new one is closed and keeps
+// what was written; a replacement is closed and removed, the old output
+// stays as it was.
+void DiscardOutput(OutputPlace& place, int handle);
 
 // Removes the temporary file of a replacement that has not yet taken the
 // output's name, so that whatever ends the process leaves the old output
-// whole and nothing beside it. Callable from a signal handler (Linux) and
-// from a console control handler (Windows): it only reads what the
-// replacement set before. Nothing to do when no replacement is under way.
+// whole and nothing beside it. Callable from a signal handler (Linux: one
+// unlinkat of a folder and a name stored before) and from a console
+// control handler's thread (Windows: one DeleteFileW); no lock, no heap.
+// Nothing to do when no replacement is under way, or while it has no name.
 void RemoveUnfinishedOutput();
 
 // Gives a finished output the archive attribute alone. Linux has no such

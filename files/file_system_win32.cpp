@@ -4,7 +4,9 @@
 // calls as typed, in the system's ANSI code page; a name or full path too
 // long for them (MAX_PATH) reaches the existence test, the same-file test
 // and the opening of the input in the "\\?\" form of its full path,
-// through the "W" calls.
+// through the "W" calls. Everything on the output (its folder, the file,
+// a replacement's temporary file) goes through the W calls, in that form
+// wherever a path is too long.
 
 #include "files/file_system.h"
 
@@ -14,21 +16,22 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include "files/longest_word.h"
 #include "files/temporary_name.h"
+#include "files/wide_path.h"
+#include "files/windows_attributes.h"
+
+static_assert(kAttributeHidden == FILE_ATTRIBUTE_HIDDEN && kAttributeSystem == FILE_ATTRIBUTE_SYSTEM &&
+                  kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY &&
+                  kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT,
+              "the portable rules use the system's attribute bits");
 
 namespace {
-
-// What the existence test counts: neither a directory nor marked hidden or
-// system; read-only and archived files do count.
-bool CountsAsFile(DWORD attributes) {
-  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
-}
 
 // A handle that reads or writes a file on a disk, not a console, a pipe or
 // a device such as NUL.
@@ -43,37 +46,9 @@ int KeepDiskFile(int handle) {
   return -1;
 }
 
-// The longest path of the "\\?\" form, in wide characters with its
-// terminator: the system's limit.
-constexpr DWORD kLongPathLimit = 32767;
 using LongPath = wchar_t[kLongPathLimit];
 
-bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
-  return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
-}
-
-// True when name, or its full path, is too long for the A calls; path then
-// holds the "\\?\" form of the full path ("\\?\UNC\" for a share), which
-// the W calls take as it stands: no "." or ".." left, "\" between the
-// parts. False when the A calls take the name, and when no form of it fits
-// (the A call then fails as before).
-bool LongPathForm(const char* name, LongPath& path) {
-  LongPath wide;
-  const int nameLength = MultiByteToWideChar(CP_ACP, 0, name, -1, wide, kLongPathLimit);
-  if (nameLength == 0) return false;
-  const DWORD fullLength = GetFullPathNameW(wide, kLongPathLimit, path, nullptr);
-  if (fullLength == 0 || fullLength >= kLongPathLimit) return false;
-  if (nameLength <= MAX_PATH && fullLength < MAX_PATH) return false;
-  if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return true;
-  const bool share = StartsWith(path, L"\\\\");
-  const wchar_t* prefix = share ? L"\\\\?\\UNC\\" : L"\\\\?\\";
-  const wchar_t* rest = share ? path + 2 : path;
-  if (std::wcslen(prefix) + std::wcslen(rest) >= kLongPathLimit) return false;
-  std::wcscpy(wide, prefix);
-  std::wcscat(wide, rest);
-  std::wcscpy(path, wide);
-  return true;
-}
+bool LongPathForm(const char* name, LongPath& path) { return ::LongPathForm(name, path, kLongPathLimit); }
 
 // Whether a search found an entry that counts as a file; closes it.
 template <typename Entry, typename NextEntry>
@@ -85,14 +60,19 @@ bool FindsAFile(HANDLE search, Entry& entry, NextEntry next) {
   return found;
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // An existing entry opened for no access, shared every way, so that no
 // other user of the file is disturbed; a link or other reparse point is
 // opened itself when asked, not what it leads to.
+HANDLE OpenToLookAt(const wchar_t* path, DWORD flags) {
+  return CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
 HANDLE OpenToLookAt(const char* name, DWORD flags) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   LongPath path;
   return LongPathForm(name, path)
-             ? CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr)
+             ? OpenToLookAt(path, flags)
              : CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
@@ -101,13 +81,12 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
           (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
-// What the system tells of the entry at name, opened with flags as
-// OpenToLookAt takes them; false when it cannot be opened or asked.
-bool InformationOf(const char* name, DWORD flags, BY_HANDLE_FILE_INFORMATION& information) {
-  const HANDLE file = OpenToLookAt(name, flags);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(file, &information) != 0;
-  CloseHandle(file);
+// What the system tells of an entry opened by OpenToLookAt, which is
+// closed again; false when it could not be opened or asked.
+bool InformationOf(HANDLE entry, BY_HANDLE_FILE_INFORMATION& information) {
+  if (entry == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(entry, &information) != 0;
+  CloseHandle(entry);
   return known;
 }
 
@@ -115,19 +94,18 @@ bool InformationOf(const char* name, DWORD flags, BY_HANDLE_FILE_INFORMATION& in
 // when it cannot be opened.
 bool IdentifyFile(const char* name, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION information;
-  if (!InformationOf(name, 0, information)) return false;
+  if (!InformationOf(OpenToLookAt(name, 0), information)) return false;
   identity = IdentityOf(information);
   return true;
 }
 
-// What stands under name itself, links not followed. A device name (NUL)
+// What stands at path itself, links not followed. A device name (NUL)
 // tells nothing about itself: kNothing, and the creation refuses it.
-OutputStanding LookAtEntry(const char* name, FileIdentity& identity) {
+OutputStanding LookAtEntry(const wchar_t* path, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION information;
-  if (!InformationOf(name, FILE_FLAG_OPEN_REPARSE_POINT, information)) return OutputStanding::kNothing;
+  if (!InformationOf(OpenToLookAt(path, FILE_FLAG_OPEN_REPARSE_POINT), information)) return OutputStanding::kNothing;
   identity = IdentityOf(information);
-  const DWORD notAFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-  return (information.dwFileAttributes & notAFile) != 0 ? OutputStanding::kOther : OutputStanding::kFile;
+  return StandingOfAttributes(information.dwFileAttributes);
 }
 
 // The longest path the system takes, with its terminating NUL.
@@ -143,39 +121,117 @@ bool CopyFolderPart(const OutputPlace& place, char (&path)[kLongestPath]) {
   return true;
 }
 
-// A new empty file under a temporary name in the place's folder, renamed
-// over the old file. The file is shared for deletion, so that it can be
-// renamed while it is open.
-int ReplaceOutput(const OutputPlace& place) {
+// The place's paths for the W calls, each in the "\\?\" form wherever
+// it is too long for the A calls, whatever the others' lengths: the
+// output, its folder, a temporary name in it.
+bool OutputPath(const OutputPlace& place, LongPath& path) { return WidePath(place.name, path, kLongPathLimit); }
+
+// A bare name lies in the current folder, "C:out.c" in drive C's.
+bool FolderPath(const OutputPlace& place, LongPath& path) {
+  static char folder[kLongestPath];
+  if (!CopyFolderPart(place, folder)) return false;
+  const std::size_t length = std::strlen(folder);
+  if (length == 0 || folder[length - 1] == ':') {
+    if (length + 2 > kLongestPath) return false;
+    std::memcpy(folder + length, ".", 2);
+  }
+  return WidePath(folder, path, kLongPathLimit);
+}
+
+bool TemporaryPath(const OutputPlace& place, int attempt, LongPath& path) {
+  static char temporary[kLongestPath];
+  if (!CopyFolderPart(place, temporary)) return false;
+  const std::size_t folderLength = std::strlen(temporary);
+  if (folderLength + kTemporaryNameSize > kLongestPath) return false;
+  char name[kTemporaryNameSize];
+  MakeTemporaryName(GetCurrentProcessId(), attempt, name);
+  std::memcpy(temporary + folderLength, name, std::strlen(name) + 1);
+  return WidePath(temporary, path, kLongPathLimit);
+}
+
+// The folder held with real access, so that its sharing counts.
+HANDLE OpenFolder(const wchar_t* path, DWORD share) {
+  return CreateFileW(path, FILE_LIST_DIRECTORY, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// True when the place's folder path still leads to the folder opened
+// before the question: always while it is held; otherwise its identity
+// is asked again.
+bool FolderStillThere(const OutputPlace& place) {
+  if (place.folderHeld) return true;
+  LongPath path;
+  BY_HANDLE_FILE_INFORMATION information;
+  return FolderPath(place, path) && InformationOf(OpenToLookAt(path, 0), information) &&
+         SameIdentity(IdentityOf(information), place.folderIdentity);
+}
+
+// True when the file at output is still the one that stood there when
+// the folder was opened, in that folder: a file, not a reparse point.
+bool StillStands(const OutputPlace& place, const wchar_t* output) {
+  FileIdentity standing = {0, 0};
+  return FolderStillThere(place) && LookAtEntry(output, standing) == OutputStanding::kFile &&
+         SameIdentity(standing, place.identity);
+}
+
+// The replacement's temporary path, for RemoveUnfinishedOutput on a
+// console control handler's thread: read only while the flag is set, from
+// the file's creation until it has the output's name or is gone.
+LongPath g_temporaryPath;
+std::atomic<bool> g_unfinished{false};
+
+void RemoveTemporaryFile() {
+  DeleteFileW(g_temporaryPath);
+  g_unfinished = false;
+}
+
+// A new file under a temporary name in the place's folder, while the old
+// one keeps its name. It is shared for deletion, so that an interrupt can
+// remove it while it is open.
+int CreateReplacement(const OutputPlace& place) {
+  LongPath output;
+  if (!OutputPath(place, output)) return -1;
   // A read-only file may not be replaced, as it may not be deleted (Wine
   // lets a rename replace it all the same).
-  const DWORD attributes = GetFileAttributesA(place.name);
+  const DWORD attributes = GetFileAttributesW(output);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return -1;
-  static char temporary[kLongestPath];
-  if (!CopyFolderPart(place, temporary)) return -1;
-  const std::size_t folderLength = std::strlen(temporary);
-  if (folderLength + kTemporaryNameSize > kLongestPath) return -1;
+  if (!StillStands(place, output)) return -1;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 10 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    char name[kTemporaryNameSize];
-    MakeTemporaryName(GetCurrentProcessId(), attempt, name);
-    std::memcpy(temporary + folderLength, name, std::strlen(name) + 1);
-    file = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!TemporaryPath(place, attempt, g_temporaryPath)) return -1;
+    file = CreateFileW(g_temporaryPath, GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return -1;
   }
   if (file == INVALID_HANDLE_VALUE) return -1;
+  g_unfinished = true;
   const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  if (handle < 0) CloseHandle(file);
-  FileIdentity standing = {0, 0};
-  if (handle < 0 || LookAtEntry(place.name, standing) != OutputStanding::kFile ||
-      !SameIdentity(standing, place.identity) || !MoveFileExA(temporary, place.name, MOVEFILE_REPLACE_EXISTING)) {
-    if (handle >= 0) _close(handle);
-    DeleteFileA(temporary);
-    return -1;
+  if (handle < 0) {
+    CloseHandle(file);
+    RemoveTemporaryFile();
   }
   return handle;
 }
+
+// The finished replacement flushed to the disk, closed, and only then
+// renamed over the old file, provided that is still the one the question
+// was about. The handle is closed whatever happens; on a failure the
+// temporary file is still there.
+OutputCompletion FinishReplacement(const OutputPlace& place, int handle) {
+  if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle)))) {
+    _close(handle);
+    return OutputCompletion::kWriteFailed;
+  }
+  if (_close(handle) != 0) return OutputCompletion::kWriteFailed;
+  LongPath output;
+  if (!OutputPath(place, output) || !StillStands(place, output) ||
+      !MoveFileExW(g_temporaryPath, output, MOVEFILE_REPLACE_EXISTING)) {
+    return OutputCompletion::kNotReplaced;
+  }
+  g_unfinished = false;
+  return OutputCompletion::kDone;
+}
+
+// A new file, created only where nothing stands; binary, not inherited.
+constexpr int kNewFileFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
 
 }  // namespace
 
@@ -243,8 +299,7 @@ int OpenForReading(const char* name) {
 int CreateNewFile(const char* name) {
   // _O_EXCL fails on any file that stands there; a device name (NUL, CON)
   // is no file to write the source into.
-  return KeepDiskFile(
-      _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
+  return KeepDiskFile(_open(name, kNewFileFlags, _S_IREAD | _S_IWRITE));
 }
 
 bool RemoveFile(const char* name) { return DeleteFileA(name) != 0; }
@@ -254,20 +309,28 @@ void OpenOutputPlace(const char* name, OutputPlace& place) {
   for (const char* c = name; *c != '\0'; ++c) {
     if (*c == '\\' || *c == '/' || *c == ':') leaf = c + 1;
   }
-  place = {name, leaf, -1, OutputStanding::kNothing, {0, 0}};
-  static char folder[kLongestPath];
-  if (!CopyFolderPart(place, folder)) return;
-  // A bare name lies in the current folder, "C:out.c" in drive C's.
-  const std::size_t length = std::strlen(folder);
-  if ((length == 0 || folder[length - 1] == ':') && length + 1 < kLongestPath) std::memcpy(folder + length, ".", 2);
-  // Held open with real access, so that its sharing counts, and without
-  // delete sharing: nobody can rename, move or remove the folder while the
-  // run works in it. Creating and renaming files inside stays open to all.
-  const HANDLE held = CreateFileA(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  place = {name, leaf, -1, true, {0, 0}, OutputStanding::kNothing, {0, 0}, 0, false};
+  LongPath path;
+  if (!FolderPath(place, path)) return;
+  // Held without delete sharing: nobody can rename, move or remove the
+  // folder while the run works in it; creating and renaming files inside
+  // stays open to all. Where another program holds it for deletion
+  // already, that hold cannot be had: the folder is opened with delete
+  // sharing instead, and its identity is asked again after the question.
+  HANDLE held = OpenFolder(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    held = OpenFolder(path, kShareAll);
+    place.folderHeld = false;
+  }
   if (held == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(held, &information)) {
+    CloseHandle(held);
+    return;
+  }
   place.folder = reinterpret_cast<std::intptr_t>(held);
-  place.standing = LookAtEntry(name, place.identity);
+  place.folderIdentity = IdentityOf(information);
+  if (OutputPath(place, path)) place.standing = LookAtEntry(path, place.identity);
 }
 
 void CloseOutputPlace(OutputPlace& place) {
@@ -275,17 +338,45 @@ void CloseOutputPlace(OutputPlace& place) {
   place.folder = -1;
 }
 
-int CreateOutput(const OutputPlace& place, bool replace) {
+int CreateOutput(OutputPlace& place, bool replace) {
+  place.replacing = false;
   if (place.folder == -1 || place.standing == OutputStanding::kOther) return -1;
-  if (!replace) return CreateNewFile(place.name);
-  return place.standing == OutputStanding::kFile ? ReplaceOutput(place) : -1;
+  if (replace) {
+    if (place.standing != OutputStanding::kFile) return -1;
+    const int handle = CreateReplacement(place);
+    place.replacing = handle >= 0;
+    return handle;
+  }
+  LongPath output;
+  if (!FolderStillThere(place) || !OutputPath(place, output)) return -1;
+  return KeepDiskFile(_wopen(output, kNewFileFlags, _S_IREAD | _S_IWRITE));
 }
 
-// The temporary file is renamed over the old one as soon as it is made,
-// before anything is written to it: nothing is left unfinished.
-void RemoveUnfinishedOutput() {}
+OutputCompletion CompleteOutput(OutputPlace& place, int handle) {
+  if (!place.replacing) return CloseFile(handle) ? OutputCompletion::kDone : OutputCompletion::kWriteFailed;
+  place.replacing = false;
+  const OutputCompletion completion = FinishReplacement(place, handle);
+  if (completion != OutputCompletion::kDone) RemoveTemporaryFile();
+  return completion;
+}
 
-void MarkArchive(const OutputPlace& place) { SetFileAttributesA(place.name, FILE_ATTRIBUTE_ARCHIVE); }
+void DiscardOutput(OutputPlace& place, int handle) {
+  _close(handle);
+  if (!place.replacing) return;
+  place.replacing = false;
+  RemoveTemporaryFile();
+}
+
+// From the control handler's thread, while the run may go on: the file is
+// open, shared for deletion, so it goes once the process has ended.
+void RemoveUnfinishedOutput() {
+  if (g_unfinished) DeleteFileW(g_temporaryPath);
+}
+
+void MarkArchive(const OutputPlace& place) {
+  LongPath output;
+  if (OutputPath(place, output)) SetFileAttributesW(output, FILE_ATTRIBUTE_ARCHIVE);
+}
 
 std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
   return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));

@@ -1,4 +1,8 @@
 #include "front/process_setup.h"
 
-// No file-size signal: a write past a limit simply fails.
-void SetUpProcess() {}
+#include "front/console_control.h"
+
+// No file-size signal: a write past a limit simply fails. A console
+// control event puts the console and the output right before the process
+// ends.
+void SetUpProcess() { CatchConsoleControlEvents(); }

@@ -50,6 +50,22 @@ bool AllowOverwrite(const char* outputName, TextAttribute savedAttribute) {
   return false;
 }
 
+// The completion text of a run that failed after its generation began,
+// with its line end; the line that says why follows.
+void ShowFailMark(TextAttribute savedAttribute) {
+  SetForeground(kLightRed);
+  ConsoleWrite(" \xC4\xFE[FAIL]\xFE\xC4");
+  SetForeground(savedAttribute);
+  ConsoleWrite("\r\n");
+}
+
+// A replacement written in full that could not take the old file's name
+// (the file there changed, the rename failed): the old file stays.
+void ShowReplacementFailure(const char* outputName, TextAttribute savedAttribute) {
+  ShowFailMark(savedAttribute);
+  ConsoleWrite("%s cannot be created\r\n", outputName);
+}
+
 void ShowCompletion(GenerateResult result, const char* inputName, const char* outputName,
                     TextAttribute savedAttribute) {
   if (result == GenerateResult::kCompleted) {
@@ -60,10 +76,7 @@ void ShowCompletion(GenerateResult result, const char* inputName, const char* ou
     ConsoleWrite("\r\n");
     return;
   }
-  SetForeground(kLightRed);
-  ConsoleWrite(" \xC4\xFE[FAIL]\xFE\xC4");
-  SetForeground(savedAttribute);
-  ConsoleWrite("\r\n");
+  ShowFailMark(savedAttribute);
   if (result == GenerateResult::kReadFailed) {
     ConsoleWrite("Error reading %s\r\n", inputName);
   } else {
@@ -74,7 +87,7 @@ void ShowCompletion(GenerateResult result, const char* inputName, const char* ou
 // Everything from the existing-output question on, on the output's place:
 // its folder opened once, before the question, so that every step on the
 // output works in the folder the question was about.
-int MakeOutput(const char* inputName, const OutputPlace& place, const char* functionName, OutputMode mode,
+int MakeOutput(const char* inputName, OutputPlace& place, const char* functionName, OutputMode mode,
                TextAttribute savedAttribute) {
   const char* outputName = place.name;
   // A link, a FIFO, a device and the like are never followed or replaced:
@@ -108,9 +121,21 @@ int MakeOutput(const char* inputName, const OutputPlace& place, const char* func
   SetForeground(kWhite);
   ConsoleWrite("Working... ");
   GenerateResult result = GenerateSource(input, output, functionName, mode);
-  // Output first, then input. The output is closed before the completion
-  // line, because a close can report bytes that never reached the disk.
-  if (!CloseFile(output) && result == GenerateResult::kCompleted) result = GenerateResult::kWriteFailed;
+  // Output first, then input. The output is completed before the
+  // completion line: a close can report bytes that never reached the disk,
+  // and a replacement takes the old file's name only now.
+  OutputCompletion completion = OutputCompletion::kDone;
+  if (result == GenerateResult::kCompleted) {
+    completion = CompleteOutput(place, output);
+    if (completion == OutputCompletion::kWriteFailed) result = GenerateResult::kWriteFailed;
+  } else {
+    DiscardOutput(place, output);
+  }
+  if (completion == OutputCompletion::kNotReplaced) {
+    ShowReplacementFailure(outputName, savedAttribute);
+    CloseFile(input.handle);
+    return kOutputNotCreated;
+  }
   ShowCompletion(result, inputName, outputName, savedAttribute);
   if (result == GenerateResult::kCompleted) MarkArchive(place);
   CloseFile(input.handle);

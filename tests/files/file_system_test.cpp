@@ -154,6 +154,56 @@ TEST(FileSystem, CreatesOnlyNewFilesAndReadsOnlyOrdinaryOnes) {
   EXPECT_FALSE(RemoveFile((dir / "old.bin").c_str()));
 }
 
+// A replacement leaves the old output under its name, byte for byte, until
+// it is complete. Completed, it takes the name; discarded after a failed
+// generation, or removed by an interrupt's call before the process ends
+// (and closes it), it leaves the old output and nothing beside it.
+TEST(FileSystem, AReplacementTakesTheNameOnlyWhenComplete) {
+  enum class End { kCompleted, kDiscarded, kInterrupted };
+  struct Case {
+    const char* what;
+    End end;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"completed", End::kCompleted, "new"},
+      {"discarded", End::kDiscarded, "old"},
+      {"interrupted", End::kInterrupted, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    dir.Write("out.asm", "old");
+    const std::string name = dir / "out.asm";  // the place keeps pointers into it
+    OutputPlace place;
+    OpenOutputPlace(name.c_str(), place);
+    ASSERT_EQ(place.standing, OutputStanding::kFile);
+    const int created = CreateOutput(place, true);
+    ASSERT_GE(created, 0);
+    EXPECT_TRUE(WriteBytes(created, "new", 3));
+    EXPECT_EQ(dir.Read("out.asm"), "old");
+    switch (c.end) {
+      case End::kCompleted:
+        EXPECT_EQ(CompleteOutput(place, created), OutputCompletion::kDone);
+        break;
+      case End::kDiscarded:
+        DiscardOutput(place, created);
+        break;
+      case End::kInterrupted:
+        RemoveUnfinishedOutput();
+        EXPECT_TRUE(CloseFile(created));  // as the end of the process closes it
+        break;
+    }
+    CloseOutputPlace(place);
+    EXPECT_EQ(dir.Read("out.asm"), c.output);
+    std::set<std::string> names;
+    ScanDirectory(dir.path().c_str(), CollectName, &names);
+    names.erase(".");
+    names.erase("..");
+    EXPECT_EQ(names, std::set<std::string>{"out.asm"});
+  }
+}
+
 TEST(FileSystem, SeeksInSixtyFourBits) {
   WorkDir dir;
   const std::int64_t length = (std::int64_t{1} << 32) + 1;

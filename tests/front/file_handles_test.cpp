@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,43 +110,65 @@ TEST(CreateNewFile, RefusesAnythingThatStandsThereAndFollowsNoLink) {
 
 namespace {
 
-bool HasTemporaryFile(const WorkDir& dir) {
-  DIR* listing = opendir(dir.path().c_str());
-  bool found = false;
-  while (const dirent* entry = readdir(listing)) found = found || std::strstr(entry->d_name, ".tmp") != nullptr;
-  closedir(listing);
-  return found;
-}
-
-// A replaced output is a new file, made as a new output is (0666 less the
-// umask, whatever the old one's mode), that took the old one's name; a
-// hard link to the old one keeps the old bytes.
-TEST(CreateOutput, AReplacementIsANewFileThatTookTheOldName) {
-  WorkDir dir;
-  dir.Write("out.asm", "old");
-  dir.Chmod("out.asm", 0600);
-  dir.HardLink("out.asm", "other.asm");
-  OutputPlace place;
-  OpenOutputPlace((dir / "out.asm").c_str(), place);
-  ASSERT_EQ(place.standing, OutputStanding::kFile);
-  const mode_t previous = umask(022);
-  const int created = CreateOutput(place, true);
-  umask(previous);
-  CloseOutputPlace(place);
-  ASSERT_GE(created, 0);
-  EXPECT_EQ(write(created, "new", 3), 3);
-  EXPECT_TRUE(CloseFile(created));
+mode_t ModeOf(const std::string& path) {
   struct stat status;
-  ASSERT_EQ(stat((dir / "out.asm").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0644u);
-  EXPECT_EQ(status.st_nlink, 1u);
-  EXPECT_EQ(dir.Read("out.asm"), "new");
-  EXPECT_EQ(dir.Read("other.asm"), "old");
-  EXPECT_FALSE(HasTemporaryFile(dir));
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-// Tarquil's temporary names taken by files of others: the next one is
-// used, theirs stay; all ten taken, nothing is replaced.
+// A replacement is written beside the old output, which keeps its name and
+// bytes until the whole new file takes the name; the folder shows nothing
+// of it meanwhile (an unnamed file). The new file gets the old one's
+// permission bits, whatever the umask, without setuid, setgid or sticky,
+// and is never open to more users than the old one while it is written; a
+// hard link to the old file keeps the old bytes.
+TEST(CreateOutput, AReplacementTakesTheOldNameWhenCompleteWithTheOldPermissions) {
+  struct Case {
+    mode_t old;
+    mode_t replaced;
+  };
+  const Case cases[] = {
+      {0600, 0600},   // private: stays private
+      {0640, 0640},   // readable by the group
+      {0664, 0664},   // group write, which the umask 022 would take away
+      {0444, 0444},   // read-only: replaced all the same, still read-only
+      {04755, 0755},  // setuid dropped
+      {03775, 0775},  // setgid and sticky dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.old));
+    WorkDir dir;
+    dir.Write("out.asm", "old");
+    dir.Chmod("out.asm", c.old);
+    dir.HardLink("out.asm", "other.asm");
+    const std::string name = dir / "out.asm";  // the place keeps pointers into it
+    OutputPlace place;
+    OpenOutputPlace(name.c_str(), place);
+    ASSERT_EQ(place.standing, OutputStanding::kFile);
+    const mode_t previous = umask(022);
+    const int created = CreateOutput(place, true);
+    umask(previous);
+    ASSERT_GE(created, 0);
+    EXPECT_EQ(write(created, "new", 3), 3);
+    struct stat writing;
+    ASSERT_EQ(fstat(created, &writing), 0);
+    EXPECT_EQ(writing.st_mode & 07777 & ~(c.old & 0777), 0u);
+    EXPECT_EQ(dir.Read("out.asm"), "old");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"out.asm", "other.asm"}));
+    EXPECT_EQ(CompleteOutput(place, created), OutputCompletion::kDone);
+    CloseOutputPlace(place);
+    EXPECT_EQ(ModeOf(dir / "out.asm"), c.replaced);
+    struct stat status;
+    ASSERT_EQ(stat((dir / "out.asm").c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(dir.Read("out.asm"), "new");
+    EXPECT_EQ(dir.Read("other.asm"), "old");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"out.asm", "other.asm"}));
+  }
+}
+
+// Tarquil's temporary names taken by files of others when the finished
+// replacement is given one: the next one is used, theirs stay; all ten
+// taken, the old output stays and nothing of the replacement is left.
 TEST(CreateOutput, StepsOverTemporaryNamesInUse) {
   WorkDir dir;
   const std::string process = std::to_string(getpid());
@@ -154,18 +176,17 @@ TEST(CreateOutput, StepsOverTemporaryNamesInUse) {
     SCOPED_TRACE(attempt);
     dir.Write("out.asm", "old");
     dir.Write("tarquil-" + process + "-" + std::to_string(attempt) + ".tmp", "theirs");
+    const std::string name = dir / "out.asm";  // the place keeps pointers into it
     OutputPlace place;
-    OpenOutputPlace((dir / "out.asm").c_str(), place);
+    OpenOutputPlace(name.c_str(), place);
     const int created = CreateOutput(place, true);
+    ASSERT_GE(created, 0);
+    EXPECT_EQ(write(created, "new", 3), 3);
+    const OutputCompletion completion = CompleteOutput(place, created);
     CloseOutputPlace(place);
-    if (attempt < 9) {
-      ASSERT_GE(created, 0);
-      EXPECT_TRUE(CloseFile(created));
-      EXPECT_EQ(dir.Read("out.asm"), "");
-    } else {
-      EXPECT_LT(created, 0);
-      EXPECT_EQ(dir.Read("out.asm"), "old");
-    }
+    EXPECT_EQ(completion, attempt < 9 ? OutputCompletion::kDone : OutputCompletion::kNotReplaced);
+    EXPECT_EQ(dir.Read("out.asm"), attempt < 9 ? "new" : "old");
+    EXPECT_EQ(dir.Names().size(), static_cast<std::size_t>(attempt + 2));  // theirs and the output
   }
   for (int attempt = 0; attempt < 10; ++attempt) {
     EXPECT_EQ(dir.Read("tarquil-" + process + "-" + std::to_string(attempt) + ".tmp"), "theirs");

@@ -2,22 +2,28 @@
 // about, never through a link, never into a FIFO, a socket or a device,
 // always in the folder the question was about however it is renamed
 // meanwhile; an old output replaced only for an input that can be read,
-// and kept whole when its replacement cannot be made; a failed write,
-// close or read reported, wherever a file-size limit falls. And many runs
-// started together on one new output: one wins.
+// only by a whole new file with its permission bits, and kept whole when
+// its replacement cannot be made, fails or is cut short by a signal or a
+// full disk; a failed write, flush, close or read reported, wherever a
+// file-size limit falls. And many runs started together on one new
+// output: one wins.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,11 @@ const std::string kOld = "old output\r\n";
 bool IsKind(const WorkDir& dir, const char* name, mode_t kind) {
   struct stat status;
   return lstat((dir / name).c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
+}
+
+mode_t PermissionsOf(const WorkDir& dir, const char* name) {
+  struct stat status;
+  return lstat((dir / name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 void MakeSocket(const WorkDir& dir, const char* name) {
@@ -93,6 +104,19 @@ const std::vector<std::string> kFailingRead = FailingCall("in.bin", "trace=read 
 // the output's creation.
 const std::vector<std::string> kHeldFirstRead =
     FailingCall("in.bin", "trace=read -e inject=read:delay_exit=2000000:when=1");
+
+// strace makes every call of a kind fail with an I/O error, wherever it
+// is made: the flush of a replacement, or its rename over the old file.
+std::vector<std::string> EveryCallFails(const std::string& calls) {
+  return {"/bin/sh", "-c",
+          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" -qq -o /dev/null -e trace=" +
+              calls + " -e inject=" + calls + ":error=EIO \"$@\"",
+          TARQUIL_STRACE};
+}
+const std::vector<std::string> kFailingFlush = EveryCallFails("fsync");
+// A umask that takes group write away from every new file.
+const std::vector<std::string> kUmask022 = {"/bin/sh", "-c", "umask 022; exec \"$@\"", "sh"};
+const std::vector<std::string> kFailingRename = EveryCallFails("rename,renameat,renameat2");
 
 // The tool's own process: the one started, or the child of the strace that
 // was started.
@@ -192,6 +216,7 @@ enum class Ending {
   kWriteFailed,  // at the first write: no bar
   kCloseFailed,  // after the whole output and the full bar
   kReadFailed,   // after the one data line and the full bar
+  kNotReplaced,  // written in full, then the old file could not be replaced
   kDone,
 };
 
@@ -287,6 +312,57 @@ const CreationCase kCases[] = {
     {"no descriptor for the replacement", "in.bin", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); },
      "y", LeaveNoDescriptorForTheOutput, kNoPrefix, 73, Ending::kCannotBeCreated,
      [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    // The file asked about moved away and a link to it put under its name
+    // while the question waits: the link is looked at, not followed, so it
+    // is not the file the yes was about. Neither is touched.
+    {"file swapped for a link to it during the question", "in.bin", "out.asm",
+     [](const WorkDir& dir) { dir.Write("out.asm", kOld); }, "y",
+     [](const WorkDir& dir, pid_t) {
+       ASSERT_EQ(rename((dir / "out.asm").c_str(), (dir / "kept.asm").c_str()), 0);
+       dir.Symlink("kept.asm", "out.asm");
+     },
+     kNoPrefix, 73, Ending::kCannotBeCreated,
+     [](const WorkDir& dir) {
+       EXPECT_TRUE(IsKind(dir, "out.asm", S_IFLNK));
+       EXPECT_EQ(dir.Read("kept.asm"), kOld);
+     }},
+    // A replacement that fails while it is written, flushed or renamed:
+    // the old output stays byte for byte, and nothing of the new one is
+    // left.
+    {"file-size limit 0 on a replacement", "in.bin", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); },
+     "y", nullptr, kLimitAtZero, 74, Ending::kWriteFailed,
+     [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    {"file-size limit inside a line of a replacement", "in.bin", "out.asm",
+     [](const WorkDir& dir) { dir.Write("out.asm", kOld); }, "y", nullptr, kLimitInsideALine, 74, Ending::kWriteFailed,
+     [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    {"failed flush of a replacement", "in.bin", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); }, "y",
+     nullptr, kFailingFlush, 74, Ending::kCloseFailed,
+     [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    {"failed rename of a replacement", "in.bin", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); },
+     "y", nullptr, kFailingRename, 73, Ending::kNotReplaced,
+     [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    // A replacement keeps the old file's permission bits, whatever the
+    // umask: private stays private, group write stays.
+    {"private old output", "in.bin", "out.asm",
+     [](const WorkDir& dir) {
+       dir.Write("out.asm", kOld);
+       dir.Chmod("out.asm", 0600);
+     },
+     "y", nullptr, kNoPrefix, 0, Ending::kDone,
+     [](const WorkDir& dir) {
+       EXPECT_EQ(PermissionsOf(dir, "out.asm"), 0600u);
+       EXPECT_TRUE(IsGenerated(dir.Read("out.asm")));
+     }},
+    {"group-writable old output", "in.bin", "out.asm",
+     [](const WorkDir& dir) {
+       dir.Write("out.asm", kOld);
+       dir.Chmod("out.asm", 0664);
+     },
+     "y", nullptr, kUmask022, 0, Ending::kDone,
+     [](const WorkDir& dir) {
+       EXPECT_EQ(PermissionsOf(dir, "out.asm"), 0664u);
+       EXPECT_TRUE(IsGenerated(dir.Read("out.asm")));
+     }},
     // The tool's own memory opens but its first read fails: the old output
     // stays although the answer was yes.
     {"unreadable input", "/proc/self/mem", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); }, "y",
@@ -361,8 +437,12 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
         } else {
           const int row = ExpectWorking(*expected);
           if (c.ending != Ending::kWriteFailed) ExpectBar(*expected, row, 57);
-          ExpectFail(*expected, c.ending == Ending::kReadFailed ? std::string("Error reading ") + c.input
-                                                                : std::string("Error writing ") + c.output);
+          if (c.ending == Ending::kNotReplaced) {
+            ExpectFail(*expected, std::string(c.output) + " cannot be created");
+          } else {
+            ExpectFail(*expected, c.ending == Ending::kReadFailed ? std::string("Error reading ") + c.input
+                                                                  : std::string("Error writing ") + c.output);
+          }
         }
       }
     }
@@ -374,43 +454,169 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
   }
 }
 
-// An interrupt while the replacement stands under its temporary name (the
-// tool held for two seconds right after creating it, the only call made
-// in the output's folder by descriptor) takes effect once the rename is
-// done: the tool ends by it, and no temporary file is left behind; the
-// name holds the new file, empty, as after any interrupt before the first
-// line.
-TEST_F(OutputCreationTest, AnInterruptDuringTheReplacementLeavesNoTemporaryFile) {
-  dir.Write("in.bin", "ABC");
-  dir.Write("out.asm", kOld);
-  OpenScreen(25, 80);
-  Launch({"in.bin", "out.asm", "LOGO"},
-         {"/bin/sh", "-c",
-          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" -qq -o /dev/null -e "
-          "trace=openat -P \"$PWD\" -e inject=openat:delay_exit=2000000 \"$@\"",
-          TARQUIL_STRACE});
-  ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  bool temporary = false;
-  while (!temporary && std::chrono::steady_clock::now() < deadline) {
-    terminal->Pump(std::chrono::milliseconds(2));
-    DIR* listing = opendir(dir.path().c_str());
-    while (const dirent* entry = readdir(listing)) {
-      temporary = temporary || std::string(entry->d_name).rfind("tarquil-", 0) == 0;
+// The tool held for two seconds in the input's third read, right after the
+// first data line of ten (the first read is the check before the output is
+// touched): a generation under way. Where unnamed files are refused, the
+// first call made in the output's folder by descriptor, the unnamed
+// file's creation, fails as on a file system without them, so that the
+// replacement stands under its temporary name meanwhile.
+std::vector<std::string> HeldGeneration(bool refuseUnnamedFiles) {
+  std::string strace =
+      "-qq -o /dev/null -e trace=read,openat -P \"$PWD/in.bin\" -e inject=read:delay_exit=2000000:when=3";
+  if (refuseUnnamedFiles) strace += " -P \"$PWD\" -e inject=openat:error=EOPNOTSUPP:when=1";
+  return {"/bin/sh", "-c",
+          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" " + strace + " \"$@\"",
+          TARQUIL_STRACE};
+}
+
+class HeldGenerationTest : public TerminalRun {
+ protected:
+  // The tool on a ten-line input, held after its first data line; an old
+  // output to replace, or none. Returns once the bar shows that line.
+  void StartAHeldGeneration(bool replace, bool refuseUnnamedFiles) {
+    EmptyDirectory(dir);
+    dir.Write("in.bin", PatternBytes(160));
+    if (replace) dir.Write("out.asm", kOld);
+    OpenScreen(25, 80);
+    Launch({"in.bin", "out.asm", "LOGO"}, HeldGeneration(refuseUnnamedFiles));
+    if (replace) {
+      ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
     }
-    closedir(listing);
+    ASSERT_TRUE(terminal->WaitForText("\u2588")) << "the bar never moves";
   }
-  ASSERT_TRUE(temporary) << "no temporary file is ever made";
-  ASSERT_EQ(kill(ToolProcess(terminal->pid()), SIGINT), 0);
-  EXPECT_EQ(Finish(), 128 + SIGINT);
-  ExpectBanner(*expected);
-  ExpectOverwritePrompt(*expected, "out.asm", true);
-  ExpectOpeningSource(*expected, "in.bin");
-  ExpectOpeningDestination(*expected, "out.asm");
-  ExpectScreen();
-  ExpectNoTemporaryFile(dir);
-  EXPECT_TRUE(IsKind(dir, "out.asm", S_IFREG));
-  EXPECT_EQ(dir.Read("out.asm"), "");
+};
+
+// A signal in the middle of the generation ends the tool by that signal.
+// A replacement leaves the old output byte for byte and nothing new in the
+// folder: an unnamed file goes with the process, a named one is removed by
+// the tool's handler. A new output keeps what was written, as any output
+// did before: the lines up to the moment of the signal.
+TEST_F(HeldGenerationTest, ASignalDuringTheGenerationLeavesTheOldOutputWholeAndANewOnePartial) {
+  struct Case {
+    const char* what;
+    int signal;
+    bool replace;
+    bool refuseUnnamedFiles;
+  };
+  const Case cases[] = {
+      {"SIGINT, replacement", SIGINT, true, false},
+      {"SIGTERM, replacement", SIGTERM, true, false},
+      {"SIGHUP, replacement", SIGHUP, true, false},
+      // Not even a signal that cannot be caught leaves an unnamed file.
+      {"SIGKILL, replacement", SIGKILL, true, false},
+      // The folder's file system makes no unnamed files: the replacement
+      // stands under its temporary name while it is written, and only the
+      // signal handler's call of RemoveUnfinishedOutput removes it.
+      {"SIGINT, named replacement", SIGINT, true, true},
+      {"SIGTERM, named replacement", SIGTERM, true, true},
+      {"SIGHUP, named replacement", SIGHUP, true, true},
+      {"SIGINT, new output", SIGINT, false, false},
+      {"SIGTERM, new output", SIGTERM, false, false},
+      {"SIGHUP, new output", SIGHUP, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(StartAHeldGeneration(c.replace, c.refuseUnnamedFiles));
+    const pid_t tool = ToolProcess(terminal->pid());
+    std::set<std::string> meanwhile = {"in.bin", "out.asm"};
+    if (c.refuseUnnamedFiles) meanwhile.insert("tarquil-" + std::to_string(tool) + "-0.tmp");
+    EXPECT_EQ(dir.Names(), meanwhile);
+    if (c.replace) {
+      EXPECT_EQ(dir.Read("out.asm"), kOld);
+    }
+    ASSERT_EQ(kill(tool, c.signal), 0);
+    EXPECT_EQ(Finish(), 128 + c.signal);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.bin", "out.asm"}));
+    const std::string output = dir.Read("out.asm");
+    if (c.replace) {
+      EXPECT_EQ(output, kOld);
+    } else {
+      EXPECT_TRUE(IsGenerated(output));
+      EXPECT_NE(output.find("Buffer  DB "), std::string::npos);
+      EXPECT_EQ(output.find("END "), std::string::npos);
+    }
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The file asked about swapped for another while the replacement is
+// written: the whole replacement is made, but it does not take the name of
+// a file the yes was not about. The run ends with its FAIL line and 73;
+// both files stay, and nothing of the replacement is left.
+TEST_F(HeldGenerationTest, AFileSwappedDuringTheGenerationIsNotReplaced) {
+  for (bool refuseUnnamedFiles : {false, true}) {
+    SCOPED_TRACE(refuseUnnamedFiles ? "named replacement" : "unnamed replacement");
+    ASSERT_NO_FATAL_FAILURE(StartAHeldGeneration(true, refuseUnnamedFiles));
+    ASSERT_EQ(rename((dir / "out.asm").c_str(), (dir / "kept.asm").c_str()), 0);
+    dir.Write("out.asm", "someone else's");
+    EXPECT_EQ(Finish(), 73);
+    ExpectReplacementNotTaken(*expected, "in.bin", "out.asm");
+    ExpectScreen();
+    EXPECT_EQ(dir.Read("out.asm"), "someone else's");
+    EXPECT_EQ(dir.Read("kept.asm"), kOld);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.bin", "kept.asm", "out.asm"}));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A tmpfs of 16 KiB mounted on a folder for the object's lifetime: a disk
+// that fills up long before a whole output fits. Mounting takes root.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& folder) : folder_(folder) {
+    mounted_ = mount("tarquil-small-disk", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") == 0;
+    error_ = mounted_ ? 0 : errno;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  int error() const { return error_; }
+
+ private:
+  std::string folder_;
+  bool mounted_;
+  int error_;
+};
+
+// The disk fills up in the middle of the generation: 74 with the FAIL
+// line. A replacement leaves the old output byte for byte and nothing
+// beside it, and the room it took is free again; a new output keeps what
+// fitted.
+TEST_F(OutputCreationTest, AFullDiskKeepsTheOldOutputWholeAndANewOnePartial) {
+  const std::string old(5000, 'o');
+  for (bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replacement" : "new output");
+    EmptyDirectory(dir);
+    dir.Write("in.bin", PatternBytes(65520));
+    dir.MakeDirectory("small");
+    const SmallDisk disk(dir / "small");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(disk.error()) << ")";
+    if (replace) dir.Write("small/out.asm", old);
+    OpenScreen(25, 80);
+    Launch({"in.bin", "small/out.asm", "LOGO"});
+    if (replace) {
+      ASSERT_NO_FATAL_FAILURE(AnswerPrompt("Overwrite(Y/n)", "y"));
+    }
+    EXPECT_EQ(Finish(), 74);
+    EXPECT_TRUE(terminal->WaitForText("Error writing small/out.asm"));
+    EXPECT_EQ(dir.Names("small"), std::set<std::string>{"out.asm"});
+    const std::string output = dir.Read("small/out.asm");
+    if (replace) {
+      EXPECT_EQ(output, old);
+      struct statvfs room;
+      ASSERT_EQ(statvfs((dir / "small").c_str(), &room), 0);
+      EXPECT_GE(room.f_bfree * room.f_bsize, 8192u);  // the replacement's pages are free again
+    } else {
+      EXPECT_TRUE(IsGenerated(output));
+      EXPECT_GT(output.size(), 8192u);
+      EXPECT_EQ(output.find("END "), std::string::npos);
+    }
+    if (HasFatalFailure()) return;
+  }
 }
 
 // Of runs let go together on one output that does not exist yet, the one

@@ -132,6 +132,15 @@ void ExpectFail(ExpectedScreen& s, const std::string& errorLine) {
   s.Write("\r\n" + errorLine + "\r\n");
 }
 
+void ExpectReplacementNotTaken(ExpectedScreen& s, const std::string& input, const std::string& output) {
+  ExpectBanner(s);
+  ExpectOverwritePrompt(s, output, true);
+  ExpectOpeningSource(s, input);
+  ExpectOpeningDestination(s, output);
+  ExpectBar(s, ExpectWorking(s), 57);
+  ExpectFail(s, output + " cannot be created");
+}
+
 void ExpectGeneration(ExpectedScreen& s, const std::string& input, const std::string& output, bool warning,
                       bool bar) {
   ExpectOpeningSource(s, input);

@@ -32,6 +32,11 @@ void ExpectDone(ExpectedScreen& screen);
 // " ─■[FAIL]■─" and "Error reading/writing <name>".
 void ExpectFail(ExpectedScreen& screen, const std::string& errorLine);
 
+// A yes whose replacement was written in full but could not take the old
+// file's name: the banner, the question answered yes, the whole bar, the
+// FAIL text and "cannot be created": the run's end at 73.
+void ExpectReplacementNotTaken(ExpectedScreen& screen, const std::string& input, const std::string& output);
+
 // The whole screen of a completed run without prompts: opening lines, the
 // warning when asked for, "Working... ", the full bar unless the input is
 // empty, and the completion line.

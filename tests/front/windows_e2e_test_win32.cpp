@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -312,8 +313,9 @@ TEST_F(WindowsRun, AFileSwappedDuringTheQuestionIsNotReplaced) {
 }
 
 // Another program holds the old output open, sharing it for deletion: the
-// replacement cannot take its name, and the old file stays whole, with no
-// temporary file beside it.
+// whole replacement is written, but it cannot take the old file's name, so
+// the run ends with its FAIL line and 73, and the old file stays whole,
+// with no temporary file beside it.
 TEST_F(WindowsRun, AnOldOutputHeldOpenElsewhereStaysWhole) {
   Write("in.bin", kInput);
   Write("out.c", "old");
@@ -325,7 +327,105 @@ TEST_F(WindowsRun, AnOldOutputHeldOpenElsewhereStaysWhole) {
   QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
   EXPECT_EQ(Run("tarquil in.bin out.c LOGO /C"), 73);
   CloseHandle(other);
-  ExpectReplacementRefused(*expected, "in.bin", "out.c");
+  ExpectReplacementNotTaken(*expected, "in.bin", "out.c");
+  ExpectScreen();
+  EXPECT_EQ(Read("out.c"), "old");
+  EXPECT_FALSE(HasTemporaryFile(Path("")));
+}
+
+// The output's folder held by another program with delete access (as a
+// file manager or a backup tool may hold it): the tool cannot hold it
+// against renaming, so it opens it with delete sharing and creates the
+// output there all the same. Only a folder that it cannot open at all is
+// refused. (Wine's own file search cannot look into such a folder, so an
+// old output there is not found under Wine: the replacement is the file
+// tests' case.)
+TEST_F(WindowsRun, AFolderHeldForDeletionElsewhereStillTakesTheOutput) {
+  Write("in.bin", kInput);
+  ASSERT_TRUE(CreateDirectoryA(Path("od").c_str(), nullptr));
+  struct Case {
+    const char* what;
+    DWORD sharing;  // the other program's
+    int status;
+  };
+  const Case cases[] = {
+      {"shared every way", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
+      {"shared with nobody", 0, 73},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(Path("od\\out.c").c_str());
+    const HANDLE other = CreateFileA(Path("od").c_str(), DELETE | FILE_LIST_DIRECTORY, c.sharing, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    OpenScreen(25, 80);
+    const int status = Run("tarquil in.bin od\\out.c LOGO /C");
+    CloseHandle(other);
+    EXPECT_EQ(status, c.status);
+    ExpectBanner(*expected);
+    if (c.status == 0) {
+      ExpectGeneration(*expected, "in.bin", "od\\out.c", false, true);
+      EXPECT_EQ(ReadCFunction(Read("od\\out.c")).bytes, kInput);
+      EXPECT_EQ(Attributes("od\\out.c"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    } else {
+      ExpectOpeningSource(*expected, "in.bin");
+      ExpectCannotBeCreated(*expected, "od\\out.c");
+      EXPECT_FALSE(Exists("od\\out.c"));
+    }
+    ExpectScreen();
+    EXPECT_FALSE(HasTemporaryFile(Path("od\\")));
+  }
+}
+
+// Answers every control event itself, so that an event the test sends to
+// its console does not end the test too.
+BOOL WINAPI KeepRunning(DWORD) { return TRUE; }
+
+// A console control event while the question waits (Ctrl-C sent as an
+// event by another program, as when the console closes): the tool gives the
+// console its input and output modes back before the default handler ends
+// it, so the console is as it was before the run; the old output is left
+// alone.
+TEST_F(WindowsRun, AControlEventAtTheQuestionGivesTheConsoleModesBack) {
+  Write("in.bin", kInput);
+  Write("out.c", "old");
+  OpenScreen(25, 80);
+  const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  const HANDLE output = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(input, INVALID_HANDLE_VALUE);
+  ASSERT_NE(output, INVALID_HANDLE_VALUE);
+  // cmd.exe's own input mode: line input, echo, Ctrl-C as an event.
+  const DWORD shellInput = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+  ASSERT_TRUE(SetConsoleMode(input, shellInput));
+  DWORD outputBefore = 0;
+  ASSERT_TRUE(GetConsoleMode(output, &outputBefore));
+  ASSERT_TRUE(SetConsoleCtrlHandler(KeepRunning, TRUE));
+  ASSERT_TRUE(Start("tarquil in.bin out.c LOGO /C"));
+  EXPECT_TRUE(WaitForText("Overwrite(Y/n)"));
+  DWORD mode = shellInput;
+  for (int attempt = 0; attempt < 1000 && GetConsoleMode(input, &mode) && mode != 0; ++attempt) Sleep(10);
+  EXPECT_EQ(mode, 0u) << "the question never reads the keyboard raw";
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  const int status = Finish();
+  SetConsoleCtrlHandler(KeepRunning, FALSE);
+  // The default handler's status for an interrupted process: 0xC000013A
+  // on Windows, 0 under Wine.
+  EXPECT_TRUE(status == 0 || static_cast<DWORD>(status) == 0xC000013Au) << status;
+  DWORD inputAfter = 0;
+  DWORD outputAfter = 0;
+  EXPECT_TRUE(GetConsoleMode(input, &inputAfter));
+  EXPECT_TRUE(GetConsoleMode(output, &outputAfter));
+  EXPECT_EQ(inputAfter, shellInput);
+  EXPECT_EQ(outputAfter, outputBefore);
+  SetConsoleMode(input, 0);  // as the other cases queue their keys
+  CloseHandle(input);
+  CloseHandle(output);
+  ExpectBanner(*expected);
+  expected->SetForeground(15);
+  expected->Write("out.c already exists... Overwrite(Y/n)");
+  expected->SetForeground(14);
   ExpectScreen();
   EXPECT_EQ(Read("out.c"), "old");
   EXPECT_FALSE(HasTemporaryFile(Path("")));
@@ -403,6 +503,39 @@ TEST_F(WindowsRunOnAFullDisk, AWriteThatFailsEndsWithTheFailLine) {
   ExpectFail(*expected, "Error writing out.asm");
   ExpectScreen();
   EXPECT_EQ(Read("out.asm"), "");
+}
+
+// A disk that fills up in the middle of the generation: its own CTest
+// entry mounts a tmpfs of 16 KiB and names it in TARQUIL_SMALL_DISK. The
+// FAIL line and 74 either way; a replacement leaves the old output whole
+// and no temporary file, a new output keeps what fitted.
+using WindowsRunOnASmallDisk = ConsoleRun;
+
+TEST_F(WindowsRunOnASmallDisk, AFullDiskKeepsTheOldOutputWhole) {
+  const char* disk = std::getenv("TARQUIL_SMALL_DISK");
+  ASSERT_NE(disk, nullptr) << "run by its own CTest entry, which names the small disk";
+  const std::string folder = std::string(disk) + "\\";
+  const std::string output = folder + "out.asm";
+  const std::string old(5000, 'o');
+  Write("big.bin", PatternBytes(65520));
+  for (bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replacement" : "new output");
+    DeleteFileA(output.c_str());
+    if (replace) WriteFile(output, old);
+    OpenScreen(25, 80);
+    if (replace) QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+    EXPECT_EQ(Run("tarquil big.bin " + output + " LOGO /ASM"), 74);
+    EXPECT_TRUE(WaitForText("Error writing " + output));
+    const std::string written = ReadFile(output);
+    if (replace) {
+      EXPECT_EQ(written, old);
+    } else {
+      EXPECT_EQ(written.rfind(";-------- Generated by Tarquil ", 0), 0u);
+      EXPECT_GT(written.size(), 8192u);
+      EXPECT_EQ(written.find("END "), std::string::npos);
+    }
+    EXPECT_FALSE(HasTemporaryFile(folder));
+  }
 }
 
 // The words reach the tool as the splitting rules make them: a quoted run
@@ -500,6 +633,29 @@ class DeepFolders {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!done) ADD_FAILURE() << "cannot write " << files_.back();
   }
+  // What a file in the deepest folder holds ("" when it cannot be read),
+  // and its attributes.
+  std::string Read(const std::string& name) const {
+    const HANDLE file = CreateFileW(LongForm(relative_ + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+      bytes.append(chunk, got);
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return bytes;
+  }
+  DWORD Attributes(const std::string& name) const { return GetFileAttributesW(LongForm(relative_ + name).c_str()); }
+  // True when the deepest folder holds a temporary file of the tool's.
+  bool HasTemporaryFile() const {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(LongForm(relative_ + "tarquil-*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+  }
 
  private:
   std::wstring LongForm(const std::string& relative) const {
@@ -556,6 +712,34 @@ TEST_F(WindowsRun, AnInputPathLongerThanMaxPathReachesItsFile) {
     DeleteFileA(Path("out.c").c_str());
   }
   EXPECT_EQ(Read("here.bin"), kInput);
+}
+
+// An existing OutputFile whose full path has 250, 259 or 300 characters is
+// replaced like any other: the output, its folder and its temporary name
+// (longer still) each go through the "\\?\" form wherever it is too long
+// for the A calls.
+TEST_F(WindowsRun, ALongOutputFileIsReplaced) {
+  Write("in.bin", kInput);
+  DeepFolders deep(Path(""), 1);
+  for (std::size_t length : {250u, 259u, 300u}) {
+    SCOPED_TRACE(length);
+    const std::string folder = Path(deep.relative());
+    ASSERT_LT(folder.size(), length);
+    const std::string name(length - folder.size(), 'o');
+    deep.Write(name, "old");
+    const std::string output = folder + name;
+    ASSERT_EQ(output.size(), length);
+    OpenScreen(50, 80);
+    QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+    EXPECT_EQ(Run("tarquil in.bin " + output + " LOGO /C"), 0);
+    ExpectBanner(*expected);
+    ExpectOverwritePrompt(*expected, output, true);
+    ExpectGeneration(*expected, "in.bin", output, false, true);
+    ExpectScreen();
+    EXPECT_EQ(ReadCFunction(deep.Read(name)).bytes, kInput);
+    EXPECT_EQ(deep.Attributes(name), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_FALSE(deep.HasTemporaryFile());
+  }
 }
 
 // The tool starts where the cursor stands: in mid-line (the banner's CR LF

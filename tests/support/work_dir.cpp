@@ -33,6 +33,16 @@ bool WorkDir::Exists(const std::string& name) const {
   return fs::symlink_status(*this / name, error).type() != fs::file_type::not_found && !error;
 }
 
+std::set<std::string> WorkDir::Names(const std::string& folder) const {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? path_ : *this / folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  if (error) ADD_FAILURE() << "cannot list " << folder << ": " << error.message();
+  return names;
+}
+
 void WorkDir::MakeDirectory(const std::string& name) const {
   std::error_code error;
   if (!fs::create_directory(*this / name, error)) ADD_FAILURE() << "mkdir " << name << ": " << error.message();

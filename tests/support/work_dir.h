@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 // A fresh directory in the system's temporary folder for one test, removed
@@ -21,6 +22,9 @@ class WorkDir {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;  // lstat: links count too
+  // The names in a folder of the directory (the directory itself by
+  // default), "." and ".." left out.
+  std::set<std::string> Names(const std::string& folder = "") const;
   void MakeDirectory(const std::string& name) const;
   void MakeFifo(const std::string& name) const;  // POSIX only
   void Symlink(const std::string& target, const std::string& name) const;
