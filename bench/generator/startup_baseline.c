@@ -14,6 +14,20 @@
 
 static char text[72];
 
+static void Ignore(int signal) { (void)signal; }
+
+/* Each signal taken over as the tool takes it: its action asked for, then
+ * set, because one started ignored stays ignored. */
+static void TakeOver(int signal) {
+  struct sigaction current;
+  struct sigaction action = {0};
+  if (sigaction(signal, NULL, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  action.sa_handler = Ignore;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, NULL);
+}
+
 static void Write(int out, size_t length) {
   if (write(out, text, length) != (ssize_t)length) exit(74);
 }
@@ -24,6 +38,11 @@ int main(int argc, char **argv) {
   if (argc < 5) return 64;
   /* A file-size limit is a failed write, never the signal. */
   signal(SIGXFSZ, SIG_IGN);
+  /* The signals that end the process, the stop and the continue. */
+  static const int caught[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,    SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGSEGV,
+                               SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTSTP, SIGCONT};
+  for (size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i) TakeOver(caught[i]);
   /* The console: no terminal, so nothing is drawn. */
   open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (readlink("/proc/self/exe", self, sizeof self) < 0) self[0] = 0;
@@ -36,22 +55,18 @@ int main(int argc, char **argv) {
   int folder = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   fstatat(folder, argv[2], &info, AT_SYMLINK_NOFOLLOW);
   stat(argv[2], &info);
-  /* The input opened without blocking, measured, read from its start and
-   * rewound before the output is made. */
+  /* The input opened without blocking, measured and its first chunk read
+   * before the output is made. */
   int in = open(argv[1], O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   fstat(in, &info);
   lseek(in, 0, SEEK_END);
   lseek(in, 0, SEEK_SET);
   if (read(in, text, 16) != 0) return 66;
-  lseek(in, 0, SEEK_SET);
   int out = openat(folder, argv[2], O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
   if (folder < 0 || in < 0 || out < 0) return 66;
-  /* The C form of an empty input: the head line, the measure, one read,
-   * the function and its end. */
+  /* The C form of an empty input: the head line, the function and its
+   * end; the first chunk read above was the whole input. */
   Write(out, 72);
-  lseek(in, 0, SEEK_END);
-  lseek(in, 0, SEEK_SET);
-  if (read(in, text, 16) != 0) return 74;
   Write(out, 29);
   Write(out, 3);
   Write(out, 3);
