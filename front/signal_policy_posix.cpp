@@ -4,8 +4,9 @@
 //
 // - Every catchable signal whose default action ends the process (SIGINT,
 //   SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
-//   SIGVTALRM, SIGPROF, SIGPWR, SIGSYS and the faults SIGSEGV, SIGBUS,
-//   SIGFPE, SIGILL, SIGABRT) is caught, except one the tool was started with
+//   SIGVTALRM, SIGPROF, SIGPWR, SIGSYS, SIGIO, SIGSTKFLT, the real-time
+//   signals SIGRTMIN to SIGRTMAX, and the faults SIGSEGV, SIGBUS, SIGFPE,
+//   SIGILL, SIGTRAP, SIGABRT) is caught, except one the tool was started with
 //   ignored (as nohup leaves SIGHUP: it stays ignored, at a question too) or
 //   already handled (a sanitizer's runtime). The handler gives the terminal
 //   back (the user's mode where it is raw, the colours reset), removes a
@@ -38,9 +39,11 @@
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGSEGV,
-                                  SIGBUS,  SIGFPE,  SIGILL,    SIGABRT};
+// Beside the real-time signals, whose numbers the C library sets at run
+// time.
+constexpr int kEndingSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1,   SIGUSR2, SIGALRM,
+                                  SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGSYS,  SIGIO,
+                                  SIGSTKFLT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,   SIGTRAP, SIGABRT};
 
 // What waits while a handler runs, set once at start-up: every handled
 // signal, and SIGTTOU.
@@ -111,10 +114,12 @@ void SetUpProcess() {
   // halfway through the terminal's state; SIGTTOU too (see above).
   sigemptyset(&g_heldInside);
   for (int signal : kEndingSignals) sigaddset(&g_heldInside, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&g_heldInside, signal);
   sigaddset(&g_heldInside, SIGTSTP);
   sigaddset(&g_heldInside, SIGCONT);
   sigaddset(&g_heldInside, SIGTTOU);
   for (int signal : kEndingSignals) TakeOver(signal, EndBySignal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeOver(signal, EndBySignal);
   TakeOver(SIGTSTP, StopBySignal);
   TakeOver(SIGCONT, Continued);
 }

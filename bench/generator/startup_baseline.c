@@ -39,10 +39,13 @@ int main(int argc, char **argv) {
   /* A file-size limit is a failed write, never the signal. */
   signal(SIGXFSZ, SIG_IGN);
   /* The signals that end the process, the stop and the continue. */
-  static const int caught[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,    SIGUSR1, SIGUSR2, SIGALRM,
-                               SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGSEGV,
-                               SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTSTP, SIGCONT};
-  for (size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i) TakeOver(caught[i]);
+  static const int ending[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGSYS,  SIGIO,
+                               SIGSTKFLT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,   SIGTRAP, SIGABRT};
+  for (size_t i = 0; i < sizeof ending / sizeof ending[0]; ++i) TakeOver(ending[i]);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeOver(s);
+  TakeOver(SIGTSTP);
+  TakeOver(SIGCONT);
   /* The console: no terminal, so nothing is drawn. */
   open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (readlink("/proc/self/exe", self, sizeof self) < 0) self[0] = 0;

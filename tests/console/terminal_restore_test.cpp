@@ -140,7 +140,9 @@ const EndingSignal kEndingSignals[] = {
     {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM}, {"SIGPIPE", SIGPIPE},
     {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGPWR", SIGPWR},
     {"SIGSYS", SIGSYS},       {"SIGSEGV", SIGSEGV},     {"SIGBUS", SIGBUS},   {"SIGFPE", SIGFPE},
-    {"SIGILL", SIGILL},       {"SIGABRT", SIGABRT},
+    {"SIGILL", SIGILL},       {"SIGABRT", SIGABRT},     {"SIGIO", SIGIO},     {"SIGTRAP", SIGTRAP},
+    {"SIGSTKFLT", SIGSTKFLT}, {"SIGRTMIN", SIGRTMIN},   {"SIGRTMIN+5", SIGRTMIN + 5},
+    {"SIGRTMAX", SIGRTMAX},
 };
 
 // A signal that a sanitizer's runtime takes over in this build is taken
