@@ -46,7 +46,6 @@ class WindowsConsoleDevice : public ConsoleDevice {
  private:
   void* input_ = nullptr;  // HANDLEs; null when closed
   void* output_ = nullptr;
-  std::uint32_t savedMode_ = 0;
   int bandTop_ = 0;  // the buffer row of the screen's row 0
 };
 

@@ -10,8 +10,9 @@
 namespace {
 
 // What GiveBackConsoleModes reads, from a control handler's thread too:
-// the open console's handles and the modes to put back. One console per
-// process, so they live here.
+// the open console's handles and the modes to put back (the input mode is
+// also what a key wait gives back). One console per process, so they live
+// here.
 std::atomic<HANDLE> g_input{nullptr};
 std::atomic<HANDLE> g_output{nullptr};
 std::atomic<DWORD> g_inputMode{0};
@@ -133,12 +134,11 @@ void WindowsConsoleDevice::SetCursor(int column, int row) {
 bool WindowsConsoleDevice::EnterRawInput() {
   DWORD mode = 0;
   if (input_ == nullptr || !GetConsoleMode(input_, &mode)) return false;
-  savedMode_ = mode;
   g_inputMode = mode;
   return SetConsoleMode(input_, 0) != 0;
 }
 
-bool WindowsConsoleDevice::LeaveRawInput() { return input_ != nullptr && SetConsoleMode(input_, savedMode_) != 0; }
+bool WindowsConsoleDevice::LeaveRawInput() { return input_ != nullptr && SetConsoleMode(input_, g_inputMode) != 0; }
 
 bool WindowsConsoleDevice::TakeInputEvent(InputEvent& event) {
   if (input_ == nullptr) return false;

@@ -13,3 +13,9 @@ struct MeasuredInput {
   std::int64_t firstCount;              // what the first read returned: 0 at
                                         // the end, -1 when it failed
 };
+
+// Measures an open handle and reads its first chunk from its start. A
+// handle that cannot be sought (a pipe, a socket) is read from where it
+// stands, with length -1. True when both the seek back to the start and the
+// read succeeded.
+bool MeasureInput(int handle, MeasuredInput& input);

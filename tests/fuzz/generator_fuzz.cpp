@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "front/input_file.h"
+#include "tests/generator/measured_handle.h"
 #include "generator/source_generator.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/generator/asm_reader.h"
@@ -90,7 +90,7 @@ std::string Generate(const std::string& input, InputKind kind, std::uint8_t seed
     const int file = MemoryFile();
     WriteAll(file, input);
     lseek(file, position % (input.size() + 1), SEEK_SET);
-    FUZZ_CHECK(GenerateSource(MeasureInput(file), output, name.c_str(), mode) == GenerateResult::kCompleted, "file run");
+    FUZZ_CHECK(GenerateSource(Measured(file), output, name.c_str(), mode) == GenerateResult::kCompleted, "file run");
     close(file);
   } else {
     int ends[2];
@@ -106,7 +106,7 @@ std::string Generate(const std::string& input, InputKind kind, std::uint8_t seed
       }
       close(writeEnd);
     });
-    const GenerateResult result = GenerateSource(MeasureInput(readEnd), output, name.c_str(), mode);
+    const GenerateResult result = GenerateSource(Measured(readEnd), output, name.c_str(), mode);
     close(readEnd);
     writer.join();
     FUZZ_CHECK(result == GenerateResult::kCompleted, "pipe or socket run");

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/progress_bar.h"
 #include "files/file_system.h"
-#include "front/input_file.h"
+#include "tests/generator/measured_handle.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
@@ -62,7 +62,7 @@ BarRun GenerateOnScreen(DrawRecordingScreen& screen, std::size_t length, OutputM
   EXPECT_GE(in, 0);
   EXPECT_GE(out, 0);
   screen.fills.clear();
-  BarRun run{GenerateSource(MeasureInput(in), out, "LOGO", mode), {}};
+  BarRun run{GenerateSource(Measured(in), out, "LOGO", mode), {}};
   QueryScreen(run.after);
   CloseConsole();
   CloseFile(out);

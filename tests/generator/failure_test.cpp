@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "front/input_file.h"
+#include "tests/generator/measured_handle.h"
 #include "generator/source_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
@@ -29,7 +29,7 @@ TEST(FailedWrite, AFullDeviceIsReported) {
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(MeasureInput(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed) << FormName(mode);
+    EXPECT_EQ(WriteSource(Measured(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed) << FormName(mode);
     EXPECT_TRUE(progress.calls.empty());
     close(out);
     close(in);
@@ -93,7 +93,7 @@ TEST(FailedWrite, NothingIsWrittenAfterIt) {
     const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(MeasureInput(in), output.writeEnd(), "LOGO", ClipperModule, progress), GenerateResult::kWriteFailed);
+    EXPECT_EQ(WriteSource(Measured(in), output.writeEnd(), "LOGO", ClipperModule, progress), GenerateResult::kWriteFailed);
     close(in);
     EXPECT_EQ(output.Written(), whole.substr(0, ends[lines]));
     EXPECT_EQ(progress.calls.size(), lines) << "no bar step for the line that failed";
@@ -187,7 +187,7 @@ TEST(FailedWrite, AnObjectThatCannotBeWrittenIsReportedAfterItsReads) {
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(MeasureInput(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed)
+    EXPECT_EQ(WriteSource(Measured(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed)
         << FormName(mode);
     EXPECT_EQ(progress.calls, ExpectedCalls(100));
     close(out);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "files/file_system.h"
-#include "front/input_file.h"
+#include "tests/generator/measured_handle.h"
 #include "generator/source_writer.h"
 #include "tests/support/work_dir.h"
 
@@ -35,7 +35,7 @@ GenerationRun GenerateFromInput(int input, const std::string& functionName, Outp
   GenerationRun run{GenerateResult::kCompleted, {}, {}};
   const int out = CreateNewFile((dir / "output.src").c_str());
   EXPECT_GE(out, 0);
-  run.result = WriteSource(MeasureInput(input), out, functionName.c_str(), mode, run.progress);
+  run.result = WriteSource(Measured(input), out, functionName.c_str(), mode, run.progress);
   CloseFile(out);
   run.output = ReadFile(dir / "output.src");
   return run;

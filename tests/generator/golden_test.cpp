@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "files/file_system.h"
-#include "front/input_file.h"
+#include "tests/generator/measured_handle.h"
 #include "generator/source_generator.h"
 #include "tests/generator/generation_run.h"
 #include "tests/support/work_dir.h"
@@ -43,7 +43,7 @@ TEST_P(Golden, EveryFormMatchesItsFixture) {
     const int out = CreateNewFile((dir / "out").c_str());
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
-    EXPECT_EQ(GenerateSource(MeasureInput(in), out, "LOGO", mode), GenerateResult::kCompleted);
+    EXPECT_EQ(GenerateSource(Measured(in), out, "LOGO", mode), GenerateResult::kCompleted);
     CloseFile(out);
     CloseFile(in);
     EXPECT_EQ(ReadFile(dir / "out"), ReadFile(GoldenPath(example + Extension(mode))))

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "front/input_file.h"
+#include "tests/generator/measured_handle.h"
 #include "generator/source_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
@@ -60,7 +60,7 @@ std::vector<std::string> WritesOf(const std::string& input, OutputMode mode, Rec
   WriteFile(dir / "in", input);
   const int in = open((dir / "in").c_str(), O_RDONLY);
   EXPECT_GE(in, 0);
-  EXPECT_EQ(WriteSource(MeasureInput(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
+  EXPECT_EQ(WriteSource(Measured(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
   close(in);
   return recorder.Finish();
 }

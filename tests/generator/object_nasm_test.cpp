@@ -195,6 +195,6 @@ TEST_P(BesideNasm, TheObjectMeansWhatNasmMakesOfTheSameModule) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, BesideNasm, ::testing::Values(0, 3, 17, 1025, 65520, 65521));
+INSTANTIATE_TEST_SUITE_P(Lengths, BesideNasm, ::testing::Values(0, 3, 17, 1023, 1025, 65520, 65521));
 
 }  // namespace

@@ -43,6 +43,6 @@ TEST_P(InAnEmulator, TheRoutineHandsItsBytesToRetclenAndTheLabelStandsOverThem) 
             "bytes: the input's first " + embedded + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, InAnEmulator, ::testing::Values(0, 1, 17, 1024, 1025, 65520, 65521));
+INSTANTIATE_TEST_SUITE_P(Lengths, InAnEmulator, ::testing::Values(0, 1, 17, 1023, 1024, 1025, 65520, 65521));
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_P(ObjectTable, RecordsSegmentsDataAndFixupsForEachLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ObjectTable,
-                         ::testing::Values(0, 1, 15, 16, 17, 1024, 1025, 65519, 65520, 65521));
+                         ::testing::Values(0, 1, 15, 16, 17, 1023, 1024, 1025, 65519, 65520, 65521));
 
 struct NameCase {
   std::string name;
