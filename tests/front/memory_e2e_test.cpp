@@ -57,6 +57,17 @@ class MemoryLimitTest : public TerminalRun {
     }
     return loads;
   }
+
+  // A run with these words, under a limit just above what loading takes:
+  // it completes with the screens of a new output in out.asm.
+  void ExpectCompletesJustAboveLoading(const std::vector<std::string>& words) {
+    const long limit = LoadingTakes(words) + kMarginKiB;
+    SCOPED_TRACE("under " + std::to_string(limit) + " KiB");
+    EXPECT_EQ(RunUnder(limit, words), 0);
+    ExpectBanner(*expected);
+    ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
+    ExpectScreen();
+  }
 };
 
 // The AsmModule's first data line: the name, then the first 16 bytes.
@@ -90,14 +101,7 @@ TEST_F(MemoryLimitTest, ARunCompletesUnderALimitJustAboveWhatLoadingTakes) {
     SCOPED_TRACE(c.what);
     std::string name(c.nameLength, 'N');
     name.back() = 'Z';  // a cut name would lose it
-    const std::vector<std::string> words = {"in.bin", "out.asm", name, "/ASM"};
-    const long limit = LoadingTakes(words) + kMarginKiB;
-    SCOPED_TRACE("under " + std::to_string(limit) + " KiB");
-
-    EXPECT_EQ(RunUnder(limit, words), 0);
-    ExpectBanner(*expected);
-    ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
-    ExpectScreen();
+    ExpectCompletesJustAboveLoading({"in.bin", "out.asm", name, "/ASM"});
     // The whole output: the name whole on the first data line, every byte.
     const std::string output = dir.Read("out.asm");
     EXPECT_NE(output.find("\r\n" + FirstDataLine(name, input)), std::string::npos) << "no whole first line";
@@ -118,13 +122,7 @@ TEST_F(MemoryLimitTest, AnObjectRunCompletesUnderALimitJustAboveWhatLoadingTakes
   const std::string input = PatternBytes(65520);
   dir.Write("in.bin", input);
   const std::string name(255, 'N');
-  const std::vector<std::string> words = {"in.bin", "out.asm", name, "/OBJ"};
-  const long limit = LoadingTakes(words) + kMarginKiB;
-  SCOPED_TRACE("under " + std::to_string(limit) + " KiB");
-  EXPECT_EQ(RunUnder(limit, words), 0);
-  ExpectBanner(*expected);
-  ExpectGeneration(*expected, "in.bin", "out.asm", false, true);
-  ExpectScreen();
+  ExpectCompletesJustAboveLoading({"in.bin", "out.asm", name, "/OBJ"});
   const OmfObject object = ReadOmf(dir.Read("out.asm"));
   ASSERT_EQ(object.error, "");
   EXPECT_TRUE(object.segments.back().bytes.substr(0, 65520) == input);
