@@ -15,7 +15,7 @@
 //   platform ends it (status, core dump). None of them is held off but
 //   while one of these handlers runs (they wait for each other) and around
 //   the one system call that makes or removes a replacement's temporary
-//   name (files/file_system_posix.cpp), so that the handler never finds a
+//   name (files/output_place_posix.cpp), so that the handler never finds a
 //   name made but not yet recorded: a stalled terminal or a wait for a key
 //   cannot keep one from ending the process at once.
 // - SIGTSTP stops the process as by default, but while the terminal is raw
