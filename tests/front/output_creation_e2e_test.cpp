@@ -457,13 +457,14 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
 // The tool held for two seconds in the input's third read, right after the
 // first data line of ten (the first read is the check before the output is
 // touched): a generation under way. Where unnamed files are refused, the
-// first call made in the output's folder by descriptor, the unnamed
-// file's creation, fails as on a file system without them, so that the
-// replacement stands under its temporary name meanwhile.
+// second open made in the output's folder by descriptor (the first holds
+// the old file), the unnamed file's creation, fails as on a file system
+// without them, so that the replacement stands under its temporary name
+// meanwhile.
 std::vector<std::string> HeldGeneration(bool refuseUnnamedFiles) {
   std::string strace =
       "-qq -o /dev/null -e trace=read,openat -P \"$PWD/in.bin\" -e inject=read:delay_exit=2000000:when=3";
-  if (refuseUnnamedFiles) strace += " -P \"$PWD\" -e inject=openat:error=EOPNOTSUPP:when=1";
+  if (refuseUnnamedFiles) strace += " -P \"$PWD\" -e inject=openat:error=EOPNOTSUPP:when=2";
   return {"/bin/sh", "-c",
           "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" " + strace + " \"$@\"",
           TARQUIL_STRACE};
