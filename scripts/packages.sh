@@ -5,9 +5,9 @@
 # Building the tool.
 packages_build="cmake g++ make"
 # The Linux test suite (lintian checks the .deb; NASM and the x86 emulator
-# check the objects; setfacl gives a replaced file its ACL). Debian's python3-unicorn imports distutils without
+# check the objects). Debian's python3-unicorn imports distutils without
 # depending on the package that has it, and pkg_resources likewise.
-packages_test="gcc clang pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace acl lintian nasm python3-unicorn python3-distutils python3-pkg-resources"
+packages_test="gcc clang pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace lintian nasm python3-unicorn python3-distutils python3-pkg-resources"
 # The Windows builds, 32-bit and 64-bit on the win32 thread model, and their
 # tests under Wine of each bit width; the 32-bit Wine comes from the i386
 # architecture.
