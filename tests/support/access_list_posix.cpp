@@ -30,6 +30,10 @@ bool SetAccessList(const std::string& path, const std::string& bytes) {
   return setxattr(path.c_str(), kAccessList, bytes.data(), bytes.size(), 0) == 0;
 }
 
+bool SetDefaultAccessList(const std::string& folder, const std::string& bytes) {
+  return setxattr(folder.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0;
+}
+
 std::string AccessListOf(const std::string& path) {
   char bytes[4096];
   const ssize_t length = getxattr(path.c_str(), kAccessList, bytes, sizeof bytes);

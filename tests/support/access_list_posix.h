@@ -27,8 +27,10 @@ constexpr std::uint16_t kOthersEntry = 0x20;
 // order (by tag, then by id).
 std::string AccessListBytes(std::initializer_list<AccessEntry> entries);
 
-// Gives path the list; false with errno when the system refuses it.
+// Gives path the list, or a folder the default list that its new files
+// inherit; false with errno when the system refuses it.
 bool SetAccessList(const std::string& path, const std::string& bytes);
+bool SetDefaultAccessList(const std::string& folder, const std::string& bytes);
 
 // path's list as the system keeps it; empty when it has none.
 std::string AccessListOf(const std::string& path);
