@@ -49,18 +49,20 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1,  
 // signal, and SIGTTOU.
 sigset_t g_heldInside;
 
-// Takes the signal from its default action only.
+// Takes the signal from its default action only: one call sets the
+// handler and returns the action it replaces, and an action other than the
+// default (ignored, or a sanitizer's runtime's handler) is put straight
+// back. At start-up every signal is held off meanwhile, so that one
+// started ignored cannot reach the handler in between.
 void TakeOver(int signal, void (*handler)(int)) {
-  struct sigaction current {};
-  if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
-      current.sa_handler != SIG_DFL) {
-    return;
-  }
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = g_heldInside;
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+  struct sigaction replaced {};
+  if (sigaction(signal, &action, &replaced) != 0) return;
+  if ((replaced.sa_flags & SA_SIGINFO) == 0 && replaced.sa_handler == SIG_DFL) return;
+  sigaction(signal, &replaced, nullptr);
 }
 
 void TakeDefaultAction(int signal) {
@@ -118,8 +120,17 @@ void SetUpProcess() {
   sigaddset(&g_heldInside, SIGTSTP);
   sigaddset(&g_heldInside, SIGCONT);
   sigaddset(&g_heldInside, SIGTTOU);
+  // Every signal waits while the actions change: one that comes while a
+  // signal started ignored has the handler for a moment waits until its
+  // ignoring is back, which then discards it. Nothing started ignored is
+  // ever caught.
+  sigset_t everySignal;
+  sigset_t before;
+  sigfillset(&everySignal);
+  sigprocmask(SIG_BLOCK, &everySignal, &before);
   for (int signal : kEndingSignals) TakeOver(signal, EndBySignal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeOver(signal, EndBySignal);
   TakeOver(SIGTSTP, StopBySignal);
   TakeOver(SIGCONT, Continued);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
