@@ -34,10 +34,10 @@
 // scrolls and tones go out then, in one write that ends with the colours'
 // reset, so that between two of the layer's operations the terminal shows
 // its own colours; the input mode is the user's but from EnterRawInput to
-// LeaveRawInput. A key
-// read takes the bytes of one key and leaves the rest in the terminal; its
-// wait sleeps until a byte comes, however long, a stop and its continue
-// included.
+// LeaveRawInput, which a process in the background enters only once it is
+// in the foreground. A key read takes the bytes of one key and leaves the
+// rest in the terminal; its wait sleeps until a byte comes, however long, a
+// stop and its continue included.
 class TerminalDevice : public ConsoleDevice {
  public:
   TerminalDevice() = default;

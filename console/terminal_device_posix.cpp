@@ -125,7 +125,7 @@ void TerminalDevice::SetCursor(int column, int row) {
 bool TerminalDevice::EnterRawInput() {
   if (fd_ < 0) return false;
   SendSettled();
-  return OpenRawWait();
+  return AwaitForeground() && OpenRawWait();
 }
 
 bool TerminalDevice::LeaveRawInput() {

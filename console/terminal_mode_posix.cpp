@@ -1,6 +1,7 @@
 #include "console/terminal_mode_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +50,22 @@ bool SameMode(const termios& one, const termios& other) {
 // stops the process.
 bool InForeground(int terminal) { return tcgetpgrp(terminal) == getpgrp(); }
 
+// Whether a mode change from the background stops the process: SIGTTOU at
+// its default action and not held off. (A handler of its own cannot be
+// inherited across exec.)
+bool BackgroundChangeStops() {
+  struct sigaction action {};
+  sigset_t held;
+  if (sigaction(SIGTTOU, nullptr, &action) != 0 || sigprocmask(SIG_BLOCK, nullptr, &held) != 0) {
+    return false;
+  }
+  return action.sa_handler == SIG_DFL && sigismember(&held, SIGTTOU) == 0;
+}
+
+// How often a process waiting in the background looks whether it is in the
+// foreground now; a SIGCONT (as a shell's "fg" sends one) wakes it sooner.
+constexpr int kForegroundLookMilliseconds = 100;
+
 // Ends whatever a cut write left open (CAN cancels an escape sequence) and
 // resets the colours, without waiting: a terminal that takes no more output
 // has its unsent output dropped so that the reset still goes in. Output
@@ -80,6 +97,17 @@ void KeepModeOf(int terminal) {
   g_raw = 0;
   g_terminal = terminal;
   Fence();
+}
+
+bool AwaitForeground() {
+  const int terminal = g_terminal;
+  if (terminal < 0) return false;
+  for (;;) {
+    const pid_t foreground = tcgetpgrp(terminal);
+    if (foreground < 0) return false;
+    if (foreground == getpgrp() || BackgroundChangeStops()) return true;
+    poll(nullptr, 0, kForegroundLookMilliseconds);
+  }
 }
 
 bool OpenRawWait() {

@@ -10,6 +10,14 @@
 // The terminal whose mode is kept: the device's descriptor, -1 for none.
 void KeepModeOf(int terminal);
 
+// Returns once the process is in the terminal's foreground, which alone
+// may change the mode: where SIGTTOU is at its default action, at once (the
+// change itself then stops a process in the background until it is brought
+// to the foreground); where SIGTTOU is ignored or held off, so that a
+// change from the background would go through and take the mode from the
+// foreground's program, after sleeping until then. False when the terminal
+// has gone.
+bool AwaitForeground();
 // A wait for input begins: the user's mode is kept and the terminal made
 // raw. False, with the mode as it was and no wait open, when either step
 // fails.
