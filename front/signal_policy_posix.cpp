@@ -33,7 +33,7 @@
 #include <errno.h>
 #include <signal.h>
 
-#include "console/terminal_mode_posix.h"
+#include "console/terminal/terminal_mode_posix.h"
 #include "files/file_system.h"
 #include "front/process_setup.h"
 
