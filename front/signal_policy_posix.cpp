@@ -13,11 +13,13 @@
 //   replacement's unfinished temporary file, and raises the signal again
 //   with its default action, so that the process ends exactly as the
 //   platform ends it (status, core dump). None of them is held off but
-//   while one of these handlers runs (they wait for each other) and around
-//   the one system call that makes or removes a replacement's temporary
-//   name (files/file_system_posix.cpp), so that the handler never finds a
-//   name made but not yet recorded: a stalled terminal or a wait for a key
-//   cannot keep one from ending the process at once.
+//   while the actions are set at start-up (so that one started ignored
+//   cannot be caught in between), while one of these handlers runs (they
+//   wait for each other) and around the one system call that makes or
+//   removes a replacement's temporary name (files/file_system_posix.cpp),
+//   so that the handler never finds a name made but not yet recorded: a
+//   stalled terminal or a wait for a key cannot keep one from ending the
+//   process at once.
 // - SIGTSTP stops the process as by default, but while the terminal is raw
 //   (a question, the start-up cursor query) the user's mode goes back first.
 //   SIGCONT, after any stop (SIGSTOP too, which a shell follows with its own
@@ -25,7 +27,10 @@
 //   device send its next cells whole. Either stays ignored when started so.
 // - From the background no handler changes the terminal's mode (that would
 //   stop the process instead of ending it), and SIGTTOU is held off inside
-//   the handlers, so that their one write can never stop it either.
+//   the handlers, so that their one write can never stop it either. A
+//   question asked from the background takes raw mode only in the
+//   foreground, SIGTTOU started ignored or not (the terminal device's
+//   mode keeping waits for it).
 // - SIGXFSZ is ignored, so that a file-size limit shows as a failed write
 //   (a full disk to the tool) wherever it falls, never ending a run midway.
 // - SIGTTIN, SIGTTOU, SIGCHLD, SIGURG and SIGWINCH keep their default
