@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// One UTF-8 sequence at the start of bytes (count > 0): its length and code
-// point. Overlong forms, surrogates and values past U+10FFFF are invalid
-// (length 1, the lead byte alone); kIncomplete when the bytes end inside a
-// sequence that is valid so far.
+// The key decoder's UTF-8: one sequence at the start of bytes (count > 0),
+// its length and code point. Overlong forms, surrogates and values past
+// U+10FFFF are invalid (length 1, the lead byte alone); kIncomplete when the
+// bytes end inside a sequence that is valid so far.
 struct Utf8Scan {
   enum Status : std::uint8_t { kValid, kInvalid, kIncomplete };
   Status status;

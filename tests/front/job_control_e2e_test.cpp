@@ -31,7 +31,9 @@ class JobControlTest : public TerminalRun {
     std::vector<std::string> prefix = {JOB_SHELL_PATH};
     prefix.insert(prefix.end(), shellOptions.begin(), shellOptions.end());
     prefix.push_back("--");
-    if (ttouIgnored) prefix.insert(prefix.end(), {"/bin/sh", "-c", "trap '' TTOU; exec \"$0\" \"$@\""});
+    if (ttouIgnored) {
+      prefix.insert(prefix.end(), {"/bin/sh", "-c", "trap '' TTOU; exec \"$0\" \"$@\""});
+    }
     VirtualTerminal::Launch launch;
     launch.argv = prefix;
     launch.argv.insert(launch.argv.end(), {TarquilPath(), "in.bin", "out.asm", "LOGO", "/ASM"});

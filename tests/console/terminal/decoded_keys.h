@@ -25,8 +25,8 @@ struct Key {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Key& k) {
-  return out << "{vk 0x" << std::hex << k.virtualKey << std::dec << ", char " << int(k.character) << ", mods "
-             << int(k.modifiers) << "}";
+  return out << "{vk 0x" << std::hex << k.virtualKey << std::dec << ", char " << int(k.character)
+             << ", mods " << int(k.modifiers) << "}";
 }
 
 inline constexpr std::uint8_t S = kShiftHeld;

@@ -121,8 +121,10 @@ TEST(TerminalPainter, ARedrawSendsOnlyTheCellsThatChanged) {
       {"after a scroll", {Cells(0, 23, "ab"), Scroll(), Cells(0, 23, "ab")}, "\x1b[24;1Hab"},
       // A write clipped on the left showed its last cells from column 0:
       // those are known there, not the cells that were dropped.
-      {"the shown part of a clipped write again", {Cells(-2, 5, "abcd"), Cells(0, 5, "cd")}, ""},
-      {"the dropped part of a clipped write", {Cells(-2, 5, "abcd"), Cells(0, 5, "ab")}, "\x1b[6;1Hab"},
+      {"the shown part of a clipped write again", {Cells(-2, 5, "abcd"), Cells(0, 5, "cd")},
+       ""},
+      {"the dropped part of a clipped write", {Cells(-2, 5, "abcd"), Cells(0, 5, "ab")},
+       "\x1b[6;1Hab"},
   };
   for (const auto& c : cases) EXPECT_EQ(LastBytes(c.calls), c.bytes) << c.what;
 }
