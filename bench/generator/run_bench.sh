@@ -114,8 +114,9 @@ fi
 
 echo
 echo "Start-up: the tool on an empty input (C form, no terminal) beside a C"
-echo "program making the same system calls, in $rounds alternating rounds of"
-echo "$runs runs; the median round's median wall and processor time (ms)"
+echo "program making the same system calls and beside /bin/true, in $rounds"
+echo "alternating rounds of $runs runs; the median round's median wall and"
+echo "processor time (ms)"
 printf '%-40s %9s %9s %9s %9s %6s %6s\n' "" wall cpu "wall'" "cpu'" wall cpu
 : >"$work/empty"
 # The wall and processor time of whole runs of a program on the empty input.
