@@ -469,8 +469,10 @@ TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
   ExpectScreen();
   const OmfObject object = ReadOmf(Read("big.obj"));
   ASSERT_EQ(object.error, "");
-  EXPECT_EQ(object.segments.back().length, 65522u);
-  EXPECT_TRUE(object.segments.back().bytes.substr(0, 65520) == input.substr(0, 65520));
+  const OmfSegmentInfo* data = FindSegment(object, "FAR_DATA");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->length, 65522u);
+  EXPECT_TRUE(data->bytes.substr(0, 65520) == input.substr(0, 65520));
 
   // 4 GiB and one byte of zeros, without using the disk: measured in 64
   // bits (cut to 32 it would read as 1 and show no warning).

@@ -148,7 +148,8 @@ void CheckObject(const std::string& object, const std::string& expected, const s
     data += static_cast<char>(expected.size() & 0xFF);
     data += static_cast<char>(expected.size() >> 8);
   }
-  FUZZ_CHECK(!image.segments.empty() && image.segments.back().bytes == data, "object: other bytes in FAR_DATA");
+  const OmfSegmentInfo* farData = FindSegment(image, "FAR_DATA");
+  FUZZ_CHECK(farData != nullptr && farData->bytes == data, "object: other bytes in FAR_DATA");
   FUZZ_CHECK(image.publics.size() == 1 && image.publics[0].name == name, "object: its public");
   FUZZ_CHECK(image.fixups.size() == (mode == ClipperObject ? 5u : 0u), "object: %zu fixups", image.fixups.size());
 }
