@@ -28,9 +28,17 @@ std::size_t ModuleNameLength(const char* outputName) {
 }
 
 std::size_t CodeSegmentName(const char* outputName, char* name) {
-  const char* dot = std::strrchr(outputName, '.');
-  const std::size_t stem = dot != nullptr ? static_cast<std::size_t>(dot - outputName) : std::strlen(outputName);
-  const std::size_t length = std::min(stem, kLongestModuleStem);
+  // Up to the last dot, or the whole name when it has none.
+  std::size_t end = 0;
+  std::size_t stem = 0;
+  bool dotted = false;
+  for (; outputName[end] != '\0'; ++end) {
+    if (outputName[end] == '.') {
+      stem = end;
+      dotted = true;
+    }
+  }
+  const std::size_t length = std::min(dotted ? stem : end, kLongestModuleStem);
   for (std::size_t i = 0; i < length; ++i) name[i] = UpperCaseAscii(outputName[i]);
   std::memcpy(name + length, kCodeSegmentEnd, sizeof kCodeSegmentEnd - 1);
   return length + sizeof kCodeSegmentEnd - 1;

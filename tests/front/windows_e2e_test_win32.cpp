@@ -154,8 +154,13 @@ TEST_F(WindowsRun, EveryFormMatchesTheWorkedExamples) {
                         {" /asmobj", ".obj"}};
   for (const char* example : {"example1", "example2"}) {
     Write(example + ".input"s, ReadExample(example + ".input"s));
+    // An object's module is named after OutputFile without its folder: the
+    // examples' logo.obj, in a folder.
+    ASSERT_TRUE(CreateDirectoryA(Path(example).c_str(), nullptr));
     for (const Form& form : forms) {
-      const std::string output = example + "-out"s + form.extension;
+      const bool object = std::string(form.extension).find(".obj") != std::string::npos;
+      const std::string output = object ? example + "\\logo.obj"s : example + "-out"s + form.extension;
+      DeleteFileA(Path(output).c_str());
       SCOPED_TRACE(output);
       OpenScreen(25, 80);
       EXPECT_EQ(Run("tarquil "s + example + ".input " + output + " LOGO" + form.word), 0);
