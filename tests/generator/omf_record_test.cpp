@@ -81,27 +81,28 @@ TEST(OmfRecords, RecordsFollowOneAnotherAndANameCanHold255Bytes) {
   EXPECT_EQ(sum, 0);
 }
 
+// A SEGDEF of a paragraph-aligned private segment of length bytes.
+std::size_t BuildSegdef(std::uint8_t* storage, std::uint16_t length) {
+  OmfRecords records(storage);
+  records.Begin(kSegdef);
+  records.Byte(0x60);
+  records.Word(length);
+  records.Bytes("\x07\x07\x01", 3);
+  records.End();
+  return records.Size();
+}
+
 // A length known only later is stored in place and the record sealed
 // again: it ends as if built with that length.
 TEST(OmfRecords, ARecordSealedAgainAfterAChangeIsTheRecordOfTheNewContents) {
   std::uint8_t changed[16] = {};
-  OmfRecords first(changed);
-  first.Begin(kSegdef);
-  first.Byte(0x60);
-  first.Word(0);
-  first.Bytes("\x07\x07\x01", 3);
-  first.End();
+  const std::size_t size = BuildSegdef(changed, 0);
   StoreWord(changed + 4, 0xFFEE);
-  SealOmfRecord(changed, first.Size());
+  SealOmfRecord(changed, size);
 
   std::uint8_t built[16] = {};
-  OmfRecords second(built);
-  second.Begin(kSegdef);
-  second.Byte(0x60);
-  second.Word(0xFFEE);
-  second.Bytes("\x07\x07\x01", 3);
-  second.End();
-  EXPECT_EQ(Bytes(changed, changed + first.Size()), Bytes(built, built + second.Size()));
+  ASSERT_EQ(BuildSegdef(built, 0xFFEE), size);
+  EXPECT_EQ(Bytes(changed, changed + size), Bytes(built, built + size));
   EXPECT_EQ(changed[4], 0xEE);
   EXPECT_EQ(changed[5], 0xFF);
 }
