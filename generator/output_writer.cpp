@@ -1,4 +1,4 @@
-#include "generator/source_writer.h"
+#include "generator/output_writer.h"
 
 #include <cstddef>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "files/longest_word.h"
 #include "generator/chunk_reads.h"
 #include "generator/data_line.h"
+#include "generator/object_names.h"
 #include "generator/object_writer.h"
-#include "generator/source_generator.h"
 #include "generator/source_texts.h"
 
 namespace {
@@ -60,7 +60,7 @@ class DataLines final : public ChunkSink {
 };
 
 GenerateResult WriteTextSource(const MeasuredInput& input, int output, const char* functionName, OutputMode mode,
-                               LineProgress& progress) {
+                               ChunkProgress& progress) {
   // The first line carries FunctionName whole and goes out with one write:
   // it is built whole in its buffer first.
   if (std::strlen(functionName) > kLongestWord) return GenerateResult::kWriteFailed;
@@ -79,9 +79,9 @@ GenerateResult WriteTextSource(const MeasuredInput& input, int output, const cha
 
 }  // namespace
 
-GenerateResult WriteSource(const MeasuredInput& input, int output, const char* functionName, OutputMode mode,
-                           LineProgress& progress) {
-  if (!FormTakesName(mode, functionName)) return GenerateResult::kWriteFailed;
-  if (IsObjectForm(mode)) return WriteObject(input, output, functionName, mode, progress);
+GenerateResult WriteOutput(const MeasuredInput& input, int output, const char* functionName, OutputMode mode,
+                           const char* outputName, ChunkProgress& progress) {
+  if (FitOfFunctionName(mode, functionName) != NameFit::kFits) return GenerateResult::kWriteFailed;
+  if (IsObjectForm(mode)) return WriteObject(input, output, functionName, mode, outputName, progress);
   return WriteTextSource(input, output, functionName, mode, progress);
 }
