@@ -48,7 +48,9 @@ TEST(ReplacementRefusal, AFolderOrAnOldFileThatRefusesRenamesTakesNoReplacement)
     WorkDir dir;
     dir.Write("out.asm", "old");
     const int error = SetFlags(dir / c.flagged, c.flags);
-    if (error == ENOTTY || error == EOPNOTSUPP) GTEST_SKIP() << "no flags on this file system: " << std::strerror(error);
+    if (error == ENOTTY || error == EOPNOTSUPP) {
+      GTEST_SKIP() << "no flags on this file system: " << std::strerror(error);
+    }
     ASSERT_EQ(error, 0) << std::strerror(error);
     const std::string name = dir / "out.asm";  // the place keeps pointers into it
     OutputPlace place;
