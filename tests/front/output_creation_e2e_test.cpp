@@ -374,6 +374,9 @@ const CreationCase kCases[] = {
     // held: there is nothing the question could be about.
     {"old output that cannot be held", "in.bin", "out.asm", WriteOldOutput, nullptr, nullptr,
      FolderOpenFails("1", "EACCES"), 73, Ending::kCannotBeCreated, KeepsTheOldOutput},
+    {"old output held but not told", "in.bin", "out.asm", WriteOldOutput, nullptr, nullptr,
+     FailingCall("out.asm", "trace=newfstatat -e inject=newfstatat:error=EIO:when=1"), 73, Ending::kCannotBeCreated,
+     KeepsTheOldOutput},
     // The unnamed replacement refused by a file system without such
     // files, a kernel older than them, one that refuses the flag, or a
     // sandbox: a named one is made instead.
