@@ -47,10 +47,11 @@ HANDLE OpenFolder(const wchar_t* path, DWORD share) {
   return CreateFileW(path, FILE_LIST_DIRECTORY, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// What stands under the output's name. An old file is held by the entry
-// that looked at it: no access to its data, shared every way, so that
-// nobody who uses it is disturbed, and its index cannot pass to another
-// file while the question waits.
+// What stands under the output's name, a link not followed. A device name
+// (NUL) tells nothing about itself: kNothing, and the creation refuses it.
+// An old file is held by the entry that looked at it: no access to its
+// data, shared every way, so that nobody who uses it is disturbed, and its
+// index cannot pass to another file while the question waits.
 void LookAtOutput(OutputPlace& place) {
   LongPath path;
   if (!OutputPath(place, path)) return;
