@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "tests/front/console_run_win32.h"
@@ -56,6 +57,26 @@ TEST_F(WindowsReplacement, AnOldOutputMadeHiddenOrSystemAtTheQuestionIsKept) {
     EXPECT_EQ(Attributes("out.c") & c.attributes, c.attributes);
     EXPECT_FALSE(HasTemporaryFile(Path("")));
   }
+}
+
+using WindowsReplacementOnAnUnflushableDisk = ConsoleRun;
+
+// The replacement written in full, but its flush fails (the disk below
+// cannot take it): it never takes the old file's name. 74 with the FAIL
+// line, the old output whole, nothing beside it.
+TEST_F(WindowsReplacementOnAnUnflushableDisk, AFlushThatFailsKeepsTheOldOutputWhole) {
+  const char* disk = std::getenv("TARQUIL_UNFLUSHABLE_DISK");
+  ASSERT_NE(disk, nullptr) << "run by its own CTest entry, which names the disk";
+  const std::string folder = std::string(disk) + "\\";
+  const std::string output = folder + "out.asm";
+  Write("big.bin", PatternBytes(65520));
+  WriteFile(output, "old");
+  OpenScreen(25, 80);
+  QueueKey('y', 'Y');
+  EXPECT_EQ(Run("tarquil big.bin " + output + " LOGO /ASM"), 74);
+  EXPECT_TRUE(WaitForText("Error writing " + output));
+  EXPECT_EQ(ReadFile(output), "old");
+  EXPECT_FALSE(HasTemporaryFile(folder));
 }
 
 }  // namespace
