@@ -5,8 +5,9 @@
 // policy first puts the terminal and an unfinished replacement of the
 // output right, for faults too; on Windows the console control handler that
 // SetUpProcess installs does so for a console control event (Ctrl-C,
-// Ctrl-Break, the console closing), not for a fault. Nothing is taken from the heap: start-up forms the
-// vector in fixed storage, so there is nothing to release before the end.
+// Ctrl-Break, the console closing), not for a fault. Nothing is taken from
+// the heap: start-up forms the vector in fixed storage, so there is nothing
+// to release before the end.
 
 #include <cstdlib>
 
