@@ -1,6 +1,6 @@
 # Sourced by the scripts: the Debian packages each task needs, and the one
 # function that makes sure they are there. Only missing packages are
-# installed; without root it stops and prints the lines to run.
+# installed; without root it stops and prints the line to run.
 
 # Building the tool.
 packages_build="cmake g++ make"
@@ -37,12 +37,16 @@ need_packages() {
   done
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages:$missing" >&2
-    echo "Install them as root with:" >&2
+    # One command for the whole shell line, so that it runs as root whole
+    # behind sudo too: "sudo a && b" would run only a as root.
+    line=""
     for arch in $foreign; do
-      echo "  dpkg --add-architecture $arch" >&2
+      line="${line}dpkg --add-architecture $arch && "
     done
-    echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+    line="${line}apt-get update && apt-get install -y --no-install-recommends$missing"
+    echo "Missing Debian packages:$missing" >&2
+    echo "Install them as root, or behind sudo, with:" >&2
+    echo "  sh -c '$line'" >&2
     exit 1
   fi
   for arch in $foreign; do
