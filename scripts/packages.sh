@@ -5,13 +5,15 @@
 # Building the tool.
 packages_build="cmake g++ make"
 # The Linux test suite (lintian checks the .deb; NASM and the x86 emulator
-# check the objects). Debian's python3-unicorn imports distutils without
-# depending on the package that has it, and pkg_resources likewise.
-packages_test="gcc clang pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace lintian nasm python3-unicorn python3-distutils python3-pkg-resources"
-# The Windows builds, 32-bit and 64-bit on the win32 thread model, and their
-# tests under Wine of each bit width; the 32-bit Wine comes from the i386
+# check the objects; the win32-thread MinGW-w64 compilers, which the Windows
+# builds use, compile each header alone). Debian's python3-unicorn imports
+# distutils without depending on the package that has it, and
+# pkg_resources likewise.
+packages_test="gcc clang g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace lintian nasm python3-unicorn python3-distutils python3-pkg-resources"
+# The Windows builds' tests under Wine of each bit width (their compilers
+# are among the test packages); the 32-bit Wine comes from the i386
 # architecture.
-packages_windows="g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386"
+packages_windows="wine wine64 wine32:i386"
 # The fuzz targets (clang's libFuzzer and sanitizer runtimes).
 packages_fuzz="clang libclang-rt-14-dev"
 
