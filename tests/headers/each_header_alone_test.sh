@@ -2,7 +2,8 @@
 # Every product header compiles alone, first in its file, with one
 # compiler: what it names, it includes. A header for one platform
 # (..._posix.h, ..._win32.h) is compiled only by that platform's compiler.
-# Headers are found by globbing, so a new one is covered as it comes.
+# Headers are found by searching the folders, their subfolders too, so a
+# new one is covered as it comes.
 #
 #   each_header_alone_test.sh SOURCE_DIR SCRATCH_DIR posix|win32 COMPILER [FLAG...]
 set -eu
@@ -17,8 +18,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 status=0
 count=0
-for header in "$source"/console/*.h "$source"/files/*.h "$source"/front/*.h "$source"/generator/*.h; do
-  name=${header#"$source"/}
+for name in $(cd "$source" && find console files front generator -name '*.h' | sort); do
   case $name in *_"$other".h) continue ;; esac
   count=$((count + 1))
   # Through a file that includes it and nothing else, as a source file would.
