@@ -36,12 +36,6 @@ ConsoleState g_console;
 constexpr int kPieceSize = 80;  // bytes handed to the writer at once
 constexpr int kRunSize = 80;    // cells sent to the screen at once
 
-// A device's size in the layer's 8-bit geometry.
-std::uint8_t CappedSide(int value) {
-  if (value < 0) return 0;
-  return static_cast<std::uint8_t>(value > kLargestScreenSide ? kLargestScreenSide : value);
-}
-
 // A size class of the largest screen the console can show; kept for the
 // screen report only.
 std::uint8_t ScreenModeFor(int largestHeight, int width) {
@@ -183,8 +177,8 @@ void StartConsoleOn(ConsoleDevice* device) {
     g_console.device = device;
     g_console.currentAttribute = screen.attribute;
     g_console.normalAttribute = screen.attribute;
-    g_console.screenWidth = CappedSide(screen.width);
-    g_console.screenHeight = CappedSide(screen.height);
+    g_console.screenWidth = static_cast<std::uint8_t>(CappedSide(screen.width));
+    g_console.screenHeight = static_cast<std::uint8_t>(CappedSide(screen.height));
     g_console.screenMode = ScreenModeFor(screen.largestHeight, screen.width);
   } else if (device != nullptr) {
     device->Close();

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "console_device.h"
-#include "screen_info.h"
-#include "text_attribute.h"
+#include "console/console_device.h"
+#include "console/screen_info.h"
+#include "console/text_attribute.h"
 
 // The console layer: the only road between the tool and the screen and
 // keyboard. One process-wide state, set up once by StartConsole and released

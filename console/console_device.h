@@ -1,8 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
-#include "text_attribute.h"
+#include "console/text_attribute.h"
 
 // The seam between the console layer and a real screen. Each call mirrors
 // one Windows console call, so a Windows device fits behind it unchanged;
@@ -13,6 +14,9 @@
 // edges are 8 bits wide. A device reports at most this many columns and
 // rows, and no row it is given is wider.
 constexpr int kLargestScreenSide = 255;
+
+// A screen's side as the layer's geometry holds it: 0 to kLargestScreenSide.
+constexpr int CappedSide(int side) { return std::clamp(side, 0, kLargestScreenSide); }
 
 struct Cell {
   std::uint8_t byte;  // shown as its code page 437 glyph

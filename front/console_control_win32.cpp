@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "console/windows_console_device.h"
+#include "console/windows/windows_console_device.h"
 #include "files/file_system.h"
 
 namespace {

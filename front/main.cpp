@@ -1,13 +1,16 @@
 // The process boundary: the process's own settings (process_setup.h), the
 // console, then the argument vector, then the run; every ending the run
 // causes goes through EndProcess. An interrupt or a fault ends the process
-// by the platform's default action whenever it comes. On Linux the signal
-// policy first puts the terminal and an unfinished replacement of the
-// output right, for faults too; on Windows the console control handler that
-// SetUpProcess installs does so for a console control event (Ctrl-C,
-// Ctrl-Break, the console closing), not for a fault. Nothing is taken from
-// the heap: start-up forms the vector in fixed storage, so there is nothing
-// to release before the end.
+// by the platform's default action. On Linux the signal policy first puts
+// the terminal and an unfinished replacement of the output right, for
+// faults too; a signal waits only while the policy sets the actions at
+// start-up, while another signal's handler runs, and around the one call
+// that makes or removes a replacement's temporary name
+// (signal_policy_posix.cpp lists them). On Windows the console control
+// handler that SetUpProcess installs does so for a console control event
+// (Ctrl-C, Ctrl-Break, the console closing), not for a fault. Nothing is
+// taken from the heap: start-up forms the vector in fixed storage, so there
+// is nothing to release before the end.
 
 #include <cstdlib>
 

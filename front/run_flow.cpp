@@ -9,6 +9,7 @@
 #include "front/same_file.h"
 #include "front/screens.h"
 #include "files/file_system.h"
+#include "generator/object_names.h"
 #include "generator/source_generator.h"
 
 namespace {
@@ -120,7 +121,7 @@ int MakeOutput(const char* inputName, OutputPlace& place, const char* functionNa
 
   SetForeground(kWhite);
   ConsoleWrite("Working... ");
-  GenerateResult result = GenerateSource(input, output, functionName, mode);
+  GenerateResult result = GenerateSource(input, output, functionName, mode, place.leaf);
   // Output first, then input. The output is completed before the
   // completion line: a close can report bytes that never reached the disk,
   // and a replacement takes the old file's name only now.
@@ -163,10 +164,12 @@ int RunFlow(int argumentCount, char** arguments) {
     return kInputNotFound;
   }
   const OutputMode mode = argumentCount >= 5 ? ModeFromWord(arguments[4]) : ClipperModule;
-  // An object file's names have a length byte: refused before any file is
-  // touched.
-  if (!FormTakesName(mode, functionName)) {
-    ConsoleWrite("FunctionName of an object file must be 1 to 255 bytes long\r\n");
+  // An object file's names have a length byte, and the ClipperObject's
+  // routine calls __retclen: refused before any file is touched.
+  const NameFit fit = FitOfFunctionName(mode, functionName);
+  if (fit != NameFit::kFits) {
+    ConsoleWrite(fit == NameFit::kCallsItself ? "FunctionName of an /OBJ object cannot be __retclen\r\n"
+                                              : "FunctionName of an object file must be 1 to 255 bytes long\r\n");
     return kUsage;
   }
   if (SameFile(inputName, outputName)) return RefuseSameFile(savedAttribute);

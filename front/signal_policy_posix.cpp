@@ -13,11 +13,13 @@
 //   replacement's unfinished temporary file, and raises the signal again
 //   with its default action, so that the process ends exactly as the
 //   platform ends it (status, core dump). None of them is held off but
-//   while one of these handlers runs (they wait for each other) and around
-//   the one system call that makes or removes a replacement's temporary
-//   name (files/file_system_posix.cpp), so that the handler never finds a
-//   name made but not yet recorded: a stalled terminal or a wait for a key
-//   cannot keep one from ending the process at once.
+//   while the actions are set at start-up (so that one started ignored
+//   cannot be caught in between), while one of these handlers runs (they
+//   wait for each other) and around the one system call that makes or
+//   removes a replacement's temporary name (files/file_system_posix.cpp),
+//   so that the handler never finds a name made but not yet recorded: a
+//   stalled terminal or a wait for a key cannot keep one from ending the
+//   process at once.
 // - SIGTSTP stops the process as by default, but while the terminal is raw
 //   (a question, the start-up cursor query) the user's mode goes back first.
 //   SIGCONT, after any stop (SIGSTOP too, which a shell follows with its own
@@ -25,7 +27,10 @@
 //   device send its next cells whole. Either stays ignored when started so.
 // - From the background no handler changes the terminal's mode (that would
 //   stop the process instead of ending it), and SIGTTOU is held off inside
-//   the handlers, so that their one write can never stop it either.
+//   the handlers, so that their one write can never stop it either. A
+//   question asked from the background takes raw mode only in the
+//   foreground, SIGTTOU started ignored or not (the terminal device's
+//   mode keeping waits for it).
 // - SIGXFSZ is ignored, so that a file-size limit shows as a failed write
 //   (a full disk to the tool) wherever it falls, never ending a run midway.
 // - SIGTTIN, SIGTTOU, SIGCHLD, SIGURG and SIGWINCH keep their default
@@ -33,7 +38,7 @@
 #include <errno.h>
 #include <signal.h>
 
-#include "console/terminal_mode_posix.h"
+#include "console/terminal/terminal_mode_posix.h"
 #include "files/file_system.h"
 #include "front/process_setup.h"
 
@@ -49,18 +54,20 @@ constexpr int kEndingSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1,  
 // signal, and SIGTTOU.
 sigset_t g_heldInside;
 
-// Takes the signal from its default action only.
+// Takes the signal from its default action only: one call sets the
+// handler and returns the action it replaces, and an action other than the
+// default (ignored, or a sanitizer's runtime's handler) is put straight
+// back. At start-up every signal is held off meanwhile, so that one
+// started ignored cannot reach the handler in between.
 void TakeOver(int signal, void (*handler)(int)) {
-  struct sigaction current {};
-  if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
-      current.sa_handler != SIG_DFL) {
-    return;
-  }
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = g_heldInside;
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+  struct sigaction replaced {};
+  if (sigaction(signal, &action, &replaced) != 0) return;
+  if ((replaced.sa_flags & SA_SIGINFO) == 0 && replaced.sa_handler == SIG_DFL) return;
+  sigaction(signal, &replaced, nullptr);
 }
 
 void TakeDefaultAction(int signal) {
@@ -118,8 +125,17 @@ void SetUpProcess() {
   sigaddset(&g_heldInside, SIGTSTP);
   sigaddset(&g_heldInside, SIGCONT);
   sigaddset(&g_heldInside, SIGTTOU);
+  // Every signal waits while the actions change: one that comes while a
+  // signal started ignored has the handler for a moment waits until its
+  // ignoring is back, which then discards it. Nothing started ignored is
+  // ever caught.
+  sigset_t everySignal;
+  sigset_t before;
+  sigfillset(&everySignal);
+  sigprocmask(SIG_BLOCK, &everySignal, &before);
   for (int signal : kEndingSignals) TakeOver(signal, EndBySignal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeOver(signal, EndBySignal);
   TakeOver(SIGTSTP, StopBySignal);
   TakeOver(SIGCONT, Continued);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }

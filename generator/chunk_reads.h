@@ -3,13 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generator/generation_limits.h"
-#include "generator/line_progress.h"
+#include "generator/chunk_progress.h"
+#include "generator/generate_result.h"
 #include "generator/measured_input.h"
-
-// The cap on the progress total: a further chunk is taken only while the
-// bytes taken so far are at most this many.
-inline constexpr std::uint32_t kSizeCap = kMostEmbeddedBytes - 1;
 
 // Where the chunks of the input go, one call per read that delivered bytes.
 class ChunkSink {
@@ -25,4 +21,4 @@ class ChunkSink {
 // one read of the input per chunk, up to the first 65520 bytes, and tells
 // progress after each. kReadFailed when a read failed, kWriteFailed when the
 // sink refused a chunk; the end of the input is kCompleted.
-GenerateResult ReadChunks(const MeasuredInput& input, ChunkSink& sink, LineProgress& progress);
+GenerateResult ReadChunks(const MeasuredInput& input, ChunkSink& sink, ChunkProgress& progress);

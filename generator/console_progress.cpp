@@ -20,6 +20,6 @@ void ConsoleProgress::Start() {
   SetForeground(kBarForeground);
 }
 
-void ConsoleProgress::LineWritten(std::uint32_t done, std::uint32_t total) {
+void ConsoleProgress::ChunkTaken(std::uint32_t done, std::uint32_t total) {
   DrawProgressBar(row_, column_, kBarLastColumn, done, total);
 }

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "generator/line_progress.h"
+#include "generator/chunk_progress.h"
 
 // The progress bar on the console line where the cursor stands when the
 // generator starts (just after "Working... "), drawn in white up to
 // column 68.
-class ConsoleProgress final : public LineProgress {
+class ConsoleProgress final : public ChunkProgress {
  public:
   void Start() override;
-  void LineWritten(std::uint32_t done, std::uint32_t total) override;
+  void ChunkTaken(std::uint32_t done, std::uint32_t total) override;
 
  private:
   int row_ = 0;

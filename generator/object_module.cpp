@@ -2,36 +2,61 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
+
+#include "generator/object_names.h"
 
 namespace {
 
-// LNAMES, in the order of their indices; the empty name (index 1) serves as
-// every segment's overlay name.
-constexpr char kNoName[] = "";
-constexpr char kCodeSegment[] = "CSEG";
-constexpr char kCodeClass[] = "CODE";
-constexpr char kDataSegment[] = "FAR_DATA";  // the segment and its class
-constexpr char kRetclen[] = "__retclen";
+// LNAMES, in the order of their indices: the empty name serves as every
+// segment's overlay name, the module's code segment is named after
+// OutputFile, the fixed names follow (CSEG, the last, in the ClipperObject
+// only). FAR_DATA names its segment and its class.
+enum NameIndex : std::uint8_t {
+  kNoName = 1,
+  kModuleCodeName,
+  kCodeClass,
+  kDataName,
+  kDataClass,
+  kGroupName,
+  kFarDataName,
+  kCsegName,
+};
+constexpr const char* kFixedNames[] = {"CODE", "_DATA", "DATA", "DGROUP", "FAR_DATA", "CSEG"};
+static_assert(kCodeClass + std::size(kFixedNames) - 1 == kCsegName, "a fixed name for every index");
+static_assert(kCsegName < 0x80, "every index in one byte");
 
-constexpr std::uint8_t kNoNameIndex = 1;
-// The ClipperObject's names and segments: CSEG first, as its SEGDEF.
-constexpr std::uint8_t kCodeSegmentName = 2;
-constexpr std::uint8_t kCodeClassName = 3;
-constexpr std::uint8_t kClipperDataName = 4;
-constexpr std::uint8_t kClipperCodeSegment = 1;
-constexpr std::uint8_t kClipperDataSegment = 2;
-// The AsmObject's: FAR_DATA alone.
-constexpr std::uint8_t kAsmDataName = 2;
-constexpr std::uint8_t kAsmDataSegment = 1;
-constexpr std::uint8_t kRetclenIndex = 1;  // the one EXTDEF
-
-// SEGDEF's ACBP byte: alignment PARA (3, bits 7-5), combine private (0),
-// not 64 KiB long, 16-bit: a `SEGMENT PARA` of the text form.
+// SEGDEF's ACBP byte: the alignment (bits 7-5), the combination (bits
+// 4-2), not 64 KiB long, 16-bit. The large model's WORD PUBLIC segments,
+// and `SEGMENT PARA` of the text form.
+constexpr std::uint8_t kWordPublic16 = 2 << 5 | 2 << 2;
 constexpr std::uint8_t kParaPrivate16 = 3 << 5;
+
+// The segments in the text's order, at the indices of their SEGDEFs: the
+// two that .MODEL LARGE makes, empty, then FAR_DATA and CSEG.
+enum SegmentIndex : std::uint8_t { kModuleCode = 1, kData, kFarData, kCseg };
+struct Segment {
+  std::uint8_t acbp;
+  std::uint8_t name;
+  std::uint8_t className;
+};
+constexpr Segment kSegments[] = {
+    {kWordPublic16, kModuleCodeName, kCodeClass},
+    {kWordPublic16, kDataName, kDataClass},
+    {kParaPrivate16, kFarDataName, kFarDataName},
+    {kParaPrivate16, kCsegName, kCodeClass},
+};
+static_assert(std::size(kSegments) == kCseg, "a SEGDEF for every segment");
+
 // A SEGDEF: type, length, ACBP, the segment's length, three name indices
 // and the checksum.
 constexpr std::size_t kSegdefLengthAt = 4;
 constexpr std::size_t kSegdefSize = kOmfFraming + 6;
+
+// GRPDEF's segment entry: FFh, then the segment's index.
+constexpr std::uint8_t kGroupSegment = 0xFF;
+constexpr std::uint8_t kRetclenIndex = 1;  // the one EXTDEF
 
 // The link-pass separator: a COMENT of class A2h, no purge, list allowed.
 constexpr std::uint8_t kSeparator[] = {0x00, 0xA2, 0x01};
@@ -92,58 +117,88 @@ constexpr std::uint16_t SizeOfRoutine() {
 }
 constexpr std::uint16_t kRoutineSize = SizeOfRoutine();
 
-bool IsClipper(OutputMode mode) { return mode == ClipperObject; }
+constexpr std::size_t CountFixups() {
+  std::size_t count = 0;
+  for (const Instruction& instruction : kRoutine) count += instruction.fixup != Fixup::kNone ? 1 : 0;
+  return count;
+}
+
+// The most bytes of each record around the data, from what the functions
+// below put in it: a name is its count byte and its bytes, an index or a
+// type one byte (every index here is below 128), an offset or a length a
+// word.
+constexpr std::size_t NameBytes(std::size_t length) { return 1 + length; }
+constexpr std::size_t FixedNameBytes() {
+  std::size_t bytes = 0;
+  for (const char* name : kFixedNames) bytes += NameBytes(std::char_traits<char>::length(name));
+  return bytes;
+}
+constexpr std::size_t kTheadrBytes = kOmfFraming + NameBytes(kLongestModuleName);
+constexpr std::size_t kLnamesBytes = kOmfFraming + NameBytes(0) + NameBytes(kLongestOmfName) + FixedNameBytes();
+constexpr std::size_t kSegdefsBytes = std::size(kSegments) * kSegdefSize;
+constexpr std::size_t kGrpdefBytes = kOmfFraming + 3;  // the name, one segment's entry
+constexpr std::size_t kExtdefBytes = kOmfFraming + NameBytes(sizeof kRetclen - 1) + 1;
+constexpr std::size_t kPubdefBytes = kOmfFraming + 2 + NameBytes(kLongestOmfName) + 2 + 1;
+constexpr std::size_t kSeparatorBytes = kOmfFraming + sizeof kSeparator;
+constexpr std::size_t kRoutineBytes = kOmfFraming + kLedataHead + kRoutineSize;
+constexpr std::size_t kFixuppBytes = kOmfFraming + 4 * CountFixups();  // location, fix data, index
+constexpr std::size_t kModendBytes = kOmfFraming + 1;
+static_assert(kTheadrBytes + kLnamesBytes + kSegdefsBytes + kGrpdefBytes + kExtdefBytes + kPubdefBytes +
+                      kSeparatorBytes + kRoutineBytes + kFixuppBytes + kModendBytes ==
+                  kMostRecordsAroundData,
+              "the records around the data take what the storage leaves them");
 
 }  // namespace
 
-bool FitsObjectName(const char* name) {
-  const std::size_t length = std::strlen(name);
-  return length >= 1 && length <= kLongestOmfName;
+ObjectModule::ObjectModule(std::uint8_t* storage, const char* outputName, const char* functionName,
+                           OutputMode mode)
+    : records_(storage), withRoutine_(mode == ClipperObject) {
+  AddHeader(outputName);
+  AddSegments(outputName);
+  AddSymbols(functionName);
 }
 
-ObjectModule::ObjectModule(std::uint8_t* storage, const char* functionName, OutputMode mode)
-    : records_(storage), mode_(mode) {
-  const std::size_t nameLength = std::strlen(functionName);
+void ObjectModule::AddHeader(const char* outputName) {
   records_.Begin(kTheadr);
-  records_.Name(functionName, nameLength);
+  records_.Name(outputName, ModuleNameLength(outputName));
   records_.End();
-  AddSegments();
-  AddSymbols(functionName, nameLength);
 }
 
-// LNAMES and the SEGDEFs: CSEG with the routine's size, FAR_DATA with a
-// length that Finish sets.
-void ObjectModule::AddSegments() {
-  const bool clipper = IsClipper(mode_);
+// LNAMES, the SEGDEFs (FAR_DATA with a length that Finish sets) and the
+// group.
+void ObjectModule::AddSegments(const char* outputName) {
+  char codeSegment[kLongestOmfName];
   records_.Begin(kLnames);
-  records_.Name(kNoName, 0);
-  if (clipper) {
-    records_.Name(kCodeSegment, sizeof kCodeSegment - 1);
-    records_.Name(kCodeClass, sizeof kCodeClass - 1);
-  }
-  records_.Name(kDataSegment, sizeof kDataSegment - 1);
+  records_.Name("", 0);
+  records_.Name(codeSegment, CodeSegmentName(outputName, codeSegment));
+  const std::size_t fixedNames = std::size(kFixedNames) - (withRoutine_ ? 0 : 1);
+  for (std::size_t i = 0; i < fixedNames; ++i) records_.Name(kFixedNames[i], std::strlen(kFixedNames[i]));
   records_.End();
 
-  if (clipper) AddSegdef(kRoutineSize, kCodeSegmentName, kCodeClassName);
-  const std::uint8_t dataName = clipper ? kClipperDataName : kAsmDataName;
-  dataSegdef_ = AddSegdef(0, dataName, dataName);
-}
+  const std::uint8_t segments = withRoutine_ ? kCseg : kFarData;
+  for (std::uint8_t index = kModuleCode; index <= segments; ++index) {
+    const Segment& segment = kSegments[index - 1];
+    records_.Begin(kSegdef);
+    records_.Byte(segment.acbp);
+    records_.Word(index == kCseg ? kRoutineSize : std::uint16_t{0});
+    records_.Byte(segment.name);
+    records_.Byte(segment.className);
+    records_.Byte(kNoName);
+    std::uint8_t* const segdef = records_.End();
+    if (index == kFarData) dataSegdef_ = segdef;
+  }
 
-std::uint8_t* ObjectModule::AddSegdef(std::uint16_t length, std::uint8_t name, std::uint8_t className) {
-  records_.Begin(kSegdef);
-  records_.Byte(kParaPrivate16);
-  records_.Word(length);
-  records_.Byte(name);
-  records_.Byte(className);
-  records_.Byte(kNoNameIndex);
-  return records_.End();
+  records_.Begin(kGrpdef);
+  records_.Byte(kGroupName);
+  records_.Byte(kGroupSegment);
+  records_.Byte(kData);
+  records_.End();
 }
 
 // EXTDEF __retclen, PUBDEF FunctionName, then the link-pass separator: the
 // linker's first pass needs nothing after it.
-void ObjectModule::AddSymbols(const char* functionName, std::size_t nameLength) {
-  const bool clipper = IsClipper(mode_);
-  if (clipper) {
+void ObjectModule::AddSymbols(const char* functionName) {
+  if (withRoutine_) {
     records_.Begin(kExtdef);
     records_.Name(kRetclen, sizeof kRetclen - 1);
     records_.Byte(0);  // no type
@@ -152,8 +207,8 @@ void ObjectModule::AddSymbols(const char* functionName, std::size_t nameLength) 
 
   records_.Begin(kPubdef);
   records_.Byte(0);  // no group
-  records_.Byte(clipper ? kClipperCodeSegment : kAsmDataSegment);
-  records_.Name(functionName, nameLength);
+  records_.Byte(withRoutine_ ? kCseg : kFarData);
+  records_.Name(functionName, std::strlen(functionName));
   records_.Word(0);  // at the segment's start
   records_.Byte(0);  // no type
   records_.End();
@@ -167,7 +222,7 @@ void ObjectModule::AddData(const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     if (inLedata_ == 0) {
       records_.Begin(kLedata);
-      records_.Byte(IsClipper(mode_) ? kClipperDataSegment : kAsmDataSegment);
+      records_.Byte(kFarData);
       records_.Word(static_cast<std::uint16_t>(segmentBytes_));
     }
     const std::size_t taken = std::min(count, kMostLedataBytes - inLedata_);
@@ -184,22 +239,20 @@ void ObjectModule::AddData(const std::uint8_t* bytes, std::size_t count) {
 }
 
 std::size_t ObjectModule::Finish() {
-  const std::uint32_t dataBytes = segmentBytes_;
-  if (IsClipper(mode_)) {
+  if (withRoutine_) {
     // LenBuffer DW $-Buffer
-    const std::uint8_t lenBuffer[] = {static_cast<std::uint8_t>(dataBytes & 0xFF),
-                                      static_cast<std::uint8_t>(dataBytes >> 8)};
+    std::uint8_t lenBuffer[2];
+    StoreWord(lenBuffer, static_cast<std::uint16_t>(segmentBytes_));
     AddData(lenBuffer, sizeof lenBuffer);
   }
   if (inLedata_ > 0) {
     records_.End();
     inLedata_ = 0;
   }
-  dataSegdef_[kSegdefLengthAt] = static_cast<std::uint8_t>(segmentBytes_ & 0xFF);
-  dataSegdef_[kSegdefLengthAt + 1] = static_cast<std::uint8_t>(segmentBytes_ >> 8);
+  StoreWord(dataSegdef_ + kSegdefLengthAt, static_cast<std::uint16_t>(segmentBytes_));
   SealOmfRecord(dataSegdef_, kSegdefSize);
 
-  if (IsClipper(mode_)) AddRoutine();
+  if (withRoutine_) AddRoutine();
 
   records_.Begin(kModend);
   records_.Byte(kNoStart);
@@ -210,17 +263,14 @@ std::size_t ObjectModule::Finish() {
 // The routine's code in one LEDATA of CSEG, its fixups right after it.
 void ObjectModule::AddRoutine() {
   // OFFSET LenBuffer: LenBuffer stands right after the data.
-  const std::uint32_t lenBufferOffset = segmentBytes_ - 2;
+  const auto lenBufferOffset = static_cast<std::uint16_t>(segmentBytes_ - 2);
   records_.Begin(kLedata);
-  records_.Byte(kClipperCodeSegment);
+  records_.Byte(kCseg);
   records_.Word(0);
   for (const Instruction& instruction : kRoutine) {
     std::uint8_t bytes[sizeof instruction.bytes];
     std::memcpy(bytes, instruction.bytes, sizeof bytes);
-    if (instruction.fixup == Fixup::kLenBufferOffset) {
-      bytes[1] = static_cast<std::uint8_t>(lenBufferOffset & 0xFF);
-      bytes[2] = static_cast<std::uint8_t>(lenBufferOffset >> 8);
-    }
+    if (instruction.fixup == Fixup::kLenBufferOffset) StoreWord(bytes + 1, lenBufferOffset);
     records_.Bytes(bytes, instruction.size);
   }
   records_.End();
@@ -246,7 +296,7 @@ void ObjectModule::AddRoutineFixups() {
       records_.Byte(kRetclenIndex);
     } else {
       records_.Byte(kFrameOfTargetSegment);
-      records_.Byte(kClipperDataSegment);
+      records_.Byte(kFarData);
     }
   }
   records_.End();

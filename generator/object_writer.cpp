@@ -25,8 +25,8 @@ class ObjectData final : public ChunkSink {
 }  // namespace
 
 GenerateResult WriteObject(const MeasuredInput& input, int output, const char* functionName, OutputMode mode,
-                           LineProgress& progress) {
-  ObjectModule module(objectStorage, functionName, mode);
+                           const char* outputName, ChunkProgress& progress) {
+  ObjectModule module(objectStorage, outputName, functionName, mode);
   progress.Start();
   ObjectData data(module);
   const GenerateResult result = ReadChunks(input, data, progress);

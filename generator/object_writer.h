@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generator/generation_limits.h"
-#include "generator/line_progress.h"
+#include "generator/chunk_progress.h"
+#include "generator/generate_result.h"
 #include "generator/measured_input.h"
 #include "generator/output_mode.h"
 
@@ -10,6 +10,7 @@
 // progress told after each read as for a text form, and the whole object
 // goes out with one write only once all its bytes are in, so that no
 // segment's length disagrees with its data. A failed read writes nothing
-// at all. functionName fits an object (FitsObjectName).
+// at all. outputName is OutputFile's name without its folder, which names
+// the module; functionName fits the form (FitOfFunctionName).
 GenerateResult WriteObject(const MeasuredInput& input, int output, const char* functionName, OutputMode mode,
-                           LineProgress& progress);
+                           const char* outputName, ChunkProgress& progress);

@@ -11,8 +11,8 @@ void OmfRecords::Begin(OmfRecordType type) {
 void OmfRecords::Byte(std::uint8_t value) { *at_++ = value; }
 
 void OmfRecords::Word(std::uint16_t value) {
-  Byte(static_cast<std::uint8_t>(value & 0xFF));
-  Byte(static_cast<std::uint8_t>(value >> 8));
+  StoreWord(at_, value);
+  at_ += 2;
 }
 
 void OmfRecords::Bytes(const void* bytes, std::size_t count) {
@@ -32,9 +32,7 @@ std::uint8_t* OmfRecords::End() {
 }
 
 void SealOmfRecord(std::uint8_t* record, std::size_t size) {
-  const std::size_t length = size - 3;
-  record[1] = static_cast<std::uint8_t>(length & 0xFF);
-  record[2] = static_cast<std::uint8_t>(length >> 8);
+  StoreWord(record + 1, static_cast<std::uint16_t>(size - 3));
   std::uint8_t sum = 0;
   for (std::size_t i = 0; i + 1 < size; ++i) sum = static_cast<std::uint8_t>(sum + record[i]);
   record[size - 1] = static_cast<std::uint8_t>(0x100 - sum);

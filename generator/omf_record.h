@@ -18,6 +18,7 @@ enum OmfRecordType : std::uint8_t {
   kPubdef = 0x90,  // public names
   kLnames = 0x96,  // the names of segments and classes
   kSegdef = 0x98,  // a segment
+  kGrpdef = 0x9A,  // a group of segments
   kFixupp = 0x9C,  // fixups of the LEDATA just before
   kLedata = 0xA0,  // bytes of a segment from an offset
 };
@@ -26,6 +27,12 @@ enum OmfRecordType : std::uint8_t {
 inline constexpr std::size_t kOmfFraming = 4;
 // The longest name a record can carry: one count byte gives its length.
 inline constexpr std::size_t kLongestOmfName = 255;
+
+// A 16-bit word at at, low byte first, as every word of a record stands.
+inline void StoreWord(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value & 0xFF);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
 
 class OmfRecords {
  public:

@@ -21,8 +21,8 @@
 #include "bench/console/bench_screens.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/terminal_device.h"
-#include "console/terminal_encoding.h"
+#include "console/terminal/terminal_device.h"
+#include "console/terminal/terminal_encoding.h"
 
 namespace {
 

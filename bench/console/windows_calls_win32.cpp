@@ -12,7 +12,7 @@
 
 #include "bench/console/bench_screens.h"
 #include "console/console.h"
-#include "console/windows_console_device.h"
+#include "console/windows/windows_console_device.h"
 
 namespace {
 

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
                           : std::strcmp(argv[4], "ASMOBJ") == 0 ? AsmObject
                                                                 : ClipperModule;
   const int repeats = argc > 5 ? std::atoi(argv[5]) : 1;
+  const char* slash = std::strrchr(argv[2], '/');
+  const char* outputName = slash != nullptr ? slash + 1 : argv[2];
   StartConsoleOn(nullptr);
   std::vector<double> times;
   std::vector<double> cpuTimes;
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     const MeasuredInput in = OpenInput(argv[1]);
     const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in.handle < 0 || out < 0) return 66;
-    const GenerateResult result = GenerateSource(in, out, argv[3], mode);
+    const GenerateResult result = GenerateSource(in, out, argv[3], mode, outputName);
     close(out);
     close(in.handle);
     times.push_back(NowMicroseconds() - start);

@@ -4,7 +4,8 @@
 # writes; then a 100 GiB sparse input against a 65521-byte one, and the
 # Clipper object against its text; then the tool's calls on the input and
 # the output in each form; then the whole tool's start-up on an empty
-# input beside a C program making the same system calls.
+# input beside a C program making the same system calls and beside
+# /bin/true.
 #
 #   run_bench.sh BENCH_GENERATE BENCH_BASELINE BENCH_MEASURE TARQUIL
 #                BENCH_STARTUP_BASELINE [RUNS]
@@ -113,8 +114,9 @@ fi
 
 echo
 echo "Start-up: the tool on an empty input (C form, no terminal) beside a C"
-echo "program making the same system calls, in $rounds alternating rounds of"
-echo "$runs runs; the median round's median wall and processor time (ms)"
+echo "program making the same system calls and beside /bin/true, in $rounds"
+echo "alternating rounds of $runs runs; the median round's median wall and"
+echo "processor time (ms)"
 printf '%-40s %9s %9s %9s %9s %6s %6s\n' "" wall cpu "wall'" "cpu'" wall cpu
 : >"$work/empty"
 # The wall and processor time of whole runs of a program on the empty input.
@@ -126,3 +128,10 @@ tool_startup() { startup_of "$tool"; }
 baseline_startup() { startup_of "$startup"; }
 alternate "tarquil, C baseline (')" tool_startup baseline_startup
 echo "goal: wall at most 1.3 times the C baseline's"
+# The floor of any process: a run of /bin/true, which the loader alone
+# readies.
+true_startup() {
+  set -- $("$measure" "$runs" /bin/true)
+  echo "$1 $3"
+}
+alternate "tarquil, /bin/true (')" tool_startup true_startup

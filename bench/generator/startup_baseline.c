@@ -16,16 +16,18 @@ static char text[72];
 
 static void Ignore(int signal) { (void)signal; }
 
-/* Each signal taken over as the tool takes it: its action asked for, then
- * set, because one started ignored stays ignored. */
+/* Each signal taken over as the tool takes it: its action set in one call
+ * that returns the old one, which is put back where it was not the
+ * default, because one started ignored stays ignored. */
 static void TakeOver(int signal) {
-  struct sigaction current;
+  struct sigaction replaced;
   struct sigaction action = {0};
-  if (sigaction(signal, NULL, &current) != 0 || current.sa_handler != SIG_DFL) return;
   action.sa_handler = Ignore;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, NULL);
+  if (sigaction(signal, &action, &replaced) != 0) return;
+  if ((replaced.sa_flags & SA_SIGINFO) == 0 && replaced.sa_handler == SIG_DFL) return;
+  sigaction(signal, &replaced, NULL);
 }
 
 static void Write(int out, size_t length) {
@@ -42,10 +44,15 @@ int main(int argc, char **argv) {
   static const int ending[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1,   SIGUSR2, SIGALRM,
                                SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGSYS,  SIGIO,
                                SIGSTKFLT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,   SIGTRAP, SIGABRT};
+  /* Every signal held off while the actions change. */
+  sigset_t every, before;
+  sigfillset(&every);
+  sigprocmask(SIG_BLOCK, &every, &before);
   for (size_t i = 0; i < sizeof ending / sizeof ending[0]; ++i) TakeOver(ending[i]);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeOver(s);
   TakeOver(SIGTSTP);
   TakeOver(SIGCONT);
+  sigprocmask(SIG_SETMASK, &before, NULL);
   /* The console: no terminal, so nothing is drawn. */
   open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (readlink("/proc/self/exe", self, sizeof self) < 0) self[0] = 0;

@@ -4,6 +4,9 @@
 # their calls after the dynamic loader's, each as its name, its descriptor
 # or path and, for reads and writes, its byte count, must be the same list.
 # A difference is shown as a diff from the baseline's list to the tool's.
+# And the tool takes over each signal it handles in one call that also
+# returns the old action: at most 60 rt_sigaction calls in the whole run
+# (asking each action before setting it took 109).
 #
 #   startup_calls_test.sh STRACE TOOL BASELINE SCRATCH_DIR
 set -eu
@@ -51,4 +54,10 @@ if ! diff -u baseline.calls tool.calls; then
   echo "bench/generator/startup_baseline.c no longer makes the tool's calls: make it follow the diff above"
   exit 1
 fi
-echo "$(wc -l <tool.calls) calls, the same in both"
+signal_calls=$(grep -c '^rt_sigaction(' tool.calls.trace || true)
+if [ "$signal_calls" -gt 60 ]; then
+  echo "the tool made $signal_calls rt_sigaction calls, more than 60:"
+  grep '^rt_sigaction(' tool.calls.trace
+  exit 1
+fi
+echo "$(wc -l <tool.calls) calls, the same in both; $signal_calls of them rt_sigaction"

@@ -16,43 +16,18 @@
 
 namespace {
 
-struct LengthCase {
-  const char* name;
-  std::int64_t length;
-};
-
-TEST(OpenInput, MeasuresInSixtyFourBitsAndReadsTheFirstChunkFromTheStart) {
+// The measurement itself is the generator's (measured_input_test.cpp).
+TEST(OpenInput, GivesAHandleWhoseReadsNeverWaitAndThatNoProgramInherits) {
   WorkDir dir;
   dir.Write("three.bin", "abc");
-  dir.Write("empty.bin", "");
-  dir.Write("limit.bin", std::string(65521, 'x'));
-  dir.MakeSparse("two-gib.bin", std::int64_t{1} << 31);
-  // Cut to 32 bits this would read as 1, below the warning's limit.
-  dir.MakeSparse("four-gib-and-one.bin", (std::int64_t{1} << 32) + 1);
-  const LengthCase cases[] = {
-      {"three.bin", 3},
-      {"empty.bin", 0},
-      {"limit.bin", 65521},
-      {"two-gib.bin", std::int64_t{1} << 31},
-      {"four-gib-and-one.bin", (std::int64_t{1} << 32) + 1},
-  };
-  for (const LengthCase& c : cases) {
-    const MeasuredInput input = OpenInput((dir / c.name).c_str());
-    ASSERT_GE(input.handle, 0) << c.name;
-    EXPECT_EQ(input.length, c.length) << c.name;
-    // The first chunk is read, from the start; the handle stands after it.
-    const std::int64_t first = std::min<std::int64_t>(c.length, 16);
-    EXPECT_EQ(input.firstCount, first) << c.name;
-    EXPECT_EQ(lseek(input.handle, 0, SEEK_CUR), first) << c.name;
-    if (c.length == 3) {
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(input.firstChunk), 3), "abc");
-    }
-    // Reads that never wait, and not handed to programs the tool might
-    // start.
-    EXPECT_NE(fcntl(input.handle, F_GETFL) & O_NONBLOCK, 0) << c.name;
-    EXPECT_NE(fcntl(input.handle, F_GETFD) & FD_CLOEXEC, 0) << c.name;
-    close(input.handle);
-  }
+  const MeasuredInput input = OpenInput((dir / "three.bin").c_str());
+  ASSERT_GE(input.handle, 0);
+  EXPECT_EQ(input.length, 3);
+  // Reads that never wait, and not handed to programs the tool might
+  // start.
+  EXPECT_NE(fcntl(input.handle, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(input.handle, F_GETFD) & FD_CLOEXEC, 0);
+  close(input.handle);
 }
 
 TEST(OpenInput, RefusesWhatIsNoRegularFileWithoutBlocking) {

@@ -22,14 +22,18 @@ using std::chrono::milliseconds;
 
 class JobControlTest : public TerminalRun {
  protected:
-  // The tool on in.bin with out.asm standing, as the shell's job.
-  void LaunchJob(const std::vector<std::string>& shellOptions) {
+  // The tool on in.bin with out.asm standing, as the shell's job; with
+  // SIGTTOU ignored when the job's own signals leave it so.
+  void LaunchJob(const std::vector<std::string>& shellOptions, bool ttouIgnored = false) {
     dir.Write("in.bin", "ABC");
     dir.Write("out.asm", "old");
     OpenScreen(25, 80);
     std::vector<std::string> prefix = {JOB_SHELL_PATH};
     prefix.insert(prefix.end(), shellOptions.begin(), shellOptions.end());
     prefix.push_back("--");
+    if (ttouIgnored) {
+      prefix.insert(prefix.end(), {"/bin/sh", "-c", "trap '' TTOU; exec \"$0\" \"$@\""});
+    }
     VirtualTerminal::Launch launch;
     launch.argv = prefix;
     launch.argv.insert(launch.argv.end(), {TarquilPath(), "in.bin", "out.asm", "LOGO", "/ASM"});
@@ -119,39 +123,71 @@ TEST_F(JobControlTest, AfterAStopAtTheQuestionOneKeyAnswersIt) {
 }
 
 // Started in the background with its output standing (`tarquil in.bin
-// out.asm LOGO /ASM &`), the tool is stopped by the terminal at its
-// question; `kill %1` (SIGTERM, then SIGCONT) ends it, the old output
-// untouched. The terminal belongs to the foreground meanwhile: the mode
-// that the foreground set (a line editor's, say) is left as it is.
-TEST_F(JobControlTest, ABackgroundRunAtItsQuestionEndsBySigterm) {
-  LaunchJob({"--background"});
-  const pid_t tool = Tool();
-  ASSERT_GT(tool, 0);
-  ASSERT_TRUE(WaitUntilStopped(tool)) << "the tool was not stopped at its question";
-  termios foregrounds = terminal->InitialSettings();
-  foregrounds.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  terminal->ChangeSettings(foregrounds);
-  kill(-tool, SIGTERM);
-  kill(-tool, SIGCONT);
-  EXPECT_EQ(Finish(), 128 + SIGTERM);
-  ExpectSameSettings(terminal->Settings(), foregrounds);
-  EXPECT_EQ(dir.Read("out.asm"), "old");
+// out.asm LOGO /ASM &`), the tool waits at its question for the
+// foreground: stopped by the terminal, or, with SIGTTOU ignored, so that
+// the terminal would let it change the mode, sleeping in the background.
+// Either way the terminal's mode stays the foreground's.
+struct BackgroundCase {
+  bool ttouIgnored;
+  const char* name;
+};
+const BackgroundCase kBackgroundCases[] = {
+    {false, "SIGTTOU at its default action"},
+    {true, "SIGTTOU ignored"},
+};
+
+class BackgroundJobTest : public JobControlTest {
+ protected:
+  // The tool, waiting at its question with the terminal's mode untouched.
+  pid_t LaunchToTheQuestion(const BackgroundCase& c) {
+    LaunchJob({"--background"}, c.ttouIgnored);
+    const pid_t tool = Tool();
+    if (tool <= 0) return tool;
+    if (c.ttouIgnored) {
+      EXPECT_TRUE(terminal->WaitForText("Overwrite(Y/n)"));
+      terminal->Pump(milliseconds(300));
+      EXPECT_NE(ProcessState(tool), 'T') << "the tool stopped";
+    } else {
+      EXPECT_TRUE(WaitUntilStopped(tool)) << "the tool was not stopped at its question";
+    }
+    ExpectSameSettings(terminal->Settings(), terminal->InitialSettings());
+    return tool;
+  }
+};
+
+// `kill %1` (SIGTERM, then SIGCONT) ends it, the old output untouched. The
+// terminal belongs to the foreground meanwhile: the mode that the
+// foreground set (a line editor's, say) is left as it is.
+TEST_F(BackgroundJobTest, ABackgroundRunAtItsQuestionEndsBySigterm) {
+  for (const BackgroundCase& c : kBackgroundCases) {
+    SCOPED_TRACE(c.name);
+    const pid_t tool = LaunchToTheQuestion(c);
+    ASSERT_GT(tool, 0);
+    termios foregrounds = terminal->InitialSettings();
+    foregrounds.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    terminal->ChangeSettings(foregrounds);
+    kill(-tool, SIGTERM);
+    kill(-tool, SIGCONT);
+    EXPECT_EQ(Finish(), 128 + SIGTERM);
+    ExpectSameSettings(terminal->Settings(), foregrounds);
+    EXPECT_EQ(dir.Read("out.asm"), "old");
+  }
 }
 
 // The same background run brought to the foreground ("fg") instead: the
 // question takes raw mode and one key answers it. Started in the
 // background, the tool did not ask for the cursor: its screens start on
 // the bottom row.
-TEST_F(JobControlTest, ABackgroundRunBroughtToTheForegroundAnswersOneKey) {
-  LaunchJob({"--background"});
-  const pid_t tool = Tool();
-  ASSERT_GT(tool, 0);
-  ASSERT_TRUE(WaitUntilStopped(tool)) << "the tool was not stopped at its question";
-  BringToForeground();
-  ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the question does not read raw";
-  terminal->Type("y");
-  expected->PlaceCursor(1, 25);
-  ExpectAnsweredYes();
+TEST_F(BackgroundJobTest, ABackgroundRunBroughtToTheForegroundAnswersOneKey) {
+  for (const BackgroundCase& c : kBackgroundCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(LaunchToTheQuestion(c), 0);
+    BringToForeground();
+    ASSERT_TRUE(terminal->WaitForInputMode(true)) << "the question does not read raw";
+    terminal->Type("y");
+    expected->PlaceCursor(1, 25);
+    ExpectAnsweredYes();
+  }
 }
 
 // As nohup leaves it: SIGHUP ignored from the start stays ignored at the

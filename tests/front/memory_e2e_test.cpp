@@ -125,7 +125,9 @@ TEST_F(MemoryLimitTest, AnObjectRunCompletesUnderALimitJustAboveWhatLoadingTakes
   ExpectCompletesJustAboveLoading({"in.bin", "out.asm", name, "/OBJ"});
   const OmfObject object = ReadOmf(dir.Read("out.asm"));
   ASSERT_EQ(object.error, "");
-  EXPECT_TRUE(object.segments.back().bytes.substr(0, 65520) == input);
+  const OmfSegmentInfo* data = FindSegment(object, "FAR_DATA");
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->bytes.substr(0, 65520) == input);
   EXPECT_EQ(object.publics.at(0).name, name);
 }
 

@@ -55,15 +55,14 @@ TEST_F(ObjectTest, BothWordsInAnyCaseWriteTheObjectWithTheScreensOfEveryRun) {
   };
   for (const WordCase& c : cases) {
     SCOPED_TRACE(c.word);
-    dir.Write("out.obj", "old");
-    unlink((dir / "out.obj").c_str());
+    unlink((dir / "logo.obj").c_str());
     OpenScreen(25, 80);
-    Launch({"in.bin", "out.obj", "LOGO", c.word, "ignored"});
+    Launch({"in.bin", "logo.obj", "LOGO", c.word, "ignored"});
     EXPECT_EQ(Finish(), 0);
     ExpectBanner(*expected);
-    ExpectGeneration(*expected, "in.bin", "out.obj", false, true);
+    ExpectGeneration(*expected, "in.bin", "logo.obj", false, true);
     ExpectScreen();
-    EXPECT_TRUE(dir.Read("out.obj") == Golden(c.golden)) << "another object than the worked example's";
+    EXPECT_TRUE(dir.Read("logo.obj") == Golden(c.golden)) << "another object than the worked example's";
   }
 }
 
@@ -96,10 +95,11 @@ TEST_F(ObjectTest, TheCapTheWarningAndAnEmptyInput) {
     ExpectScreen();
     const OmfObject object = ReadOmf(dir.Read("out.obj"));
     ASSERT_EQ(object.error, "");
-    ASSERT_FALSE(object.segments.empty());
-    EXPECT_EQ(object.segments.back().length, c.segment);
+    const OmfSegmentInfo* data = FindSegment(object, "FAR_DATA");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->length, c.segment);
     const std::string embedded = input.substr(0, 65520);
-    EXPECT_TRUE(object.segments.back().bytes.substr(0, embedded.size()) == embedded);
+    EXPECT_TRUE(data->bytes.substr(0, embedded.size()) == embedded);
   }
 }
 
@@ -112,11 +112,14 @@ struct NameCase {
   int status;
 };
 
-TEST_F(ObjectTest, AnObjectNameOfNoBytesOrOver255IsRefusedBeforeAnyFileIsTouched) {
+TEST_F(ObjectTest, AnObjectNameThatDoesNotFitIsRefusedBeforeAnyFileIsTouched) {
   const std::string longest(255, 'N');
   const NameCase cases[] = {
       {"empty", "in.bin", "out.obj", "", "/OBJ", 64},
       {"256 bytes", "in.bin", "out.obj", longest + "N", "/ASMOBJ", 64},
+      {"the routine the Clipper object calls", "in.bin", "out.obj", "__retclen", "/obj", 64},
+      {"the same name in a data object, which calls nothing", "in.bin", "out.obj", "__retclen", "/ASMOBJ", 0},
+      {"the same name in the text form", "in.bin", "out.obj", "__retclen", "/CLP", 0},
       {"an existing output, not asked about", "in.bin", "old.obj", "", "/obj", 64},
       {"names alike, refused for the name first", "in.bin", "IN.BIN", "", "/OBJ", 64},
       {"a missing input, found missing first", "missing.bin", "out.obj", "", "/OBJ", 1},
@@ -133,19 +136,62 @@ TEST_F(ObjectTest, AnObjectNameOfNoBytesOrOver255IsRefusedBeforeAnyFileIsTouched
     EXPECT_EQ(Finish(), c.status);
     ExpectBanner(*expected);
     if (c.status == 64) {
-      ExpectObjectNameRefused(*expected);
+      if (c.name == "__retclen") {
+        ExpectRetclenRefused(*expected);
+      } else {
+        ExpectObjectNameRefused(*expected);
+      }
       EXPECT_FALSE(dir.Exists("out.obj"));
     } else if (c.status == 1) {
       ExpectNotFound(*expected, c.input);
     } else {
       ExpectGeneration(*expected, c.input, c.output, false, true);
-      if (c.word == "/OBJ") {
-        EXPECT_EQ(ReadOmf(dir.Read("out.obj")).publics.at(0).name, longest);
+      if (c.word != "/CLP") {
+        EXPECT_EQ(ReadOmf(dir.Read("out.obj")).publics.at(0).name, c.name);
       }
     }
     ExpectScreen();
     EXPECT_EQ(dir.Read("old.obj"), "old");
     EXPECT_EQ(dir.Read("in.bin"), "ABC");
+  }
+}
+
+struct OutputNameCase {
+  std::string output;       // OutputFile as typed
+  std::string module;       // THEADR
+  std::string codeSegment;  // the first SEGDEF's name
+};
+
+// The module is named after OutputFile without its folder, as an assembler
+// names it after its source; only "/" ends a folder on Linux.
+TEST_F(ObjectTest, TheModuleIsNamedAfterOutputFileWithoutItsFolder) {
+  const std::string folder(255, 'f');
+  dir.MakeDirectory("od");
+  dir.MakeDirectory(folder);
+  const std::string stem251(251, 'l');
+  const OutputNameCase cases[] = {
+      {"logo.obj", "logo.obj", "LOGO_TEXT"},
+      {"od/Logo.Obj", "Logo.Obj", "LOGO_TEXT"},
+      // a backslash is part of the name here
+      {"od\\logo.obj", "od\\logo.obj", "OD\\LOGO_TEXT"},
+      {"x", "x", "X_TEXT"},
+      // 127 and 128 bytes: the module's name keeps at most 127
+      {std::string(123, 'm') + ".obj", std::string(123, 'm') + ".obj", std::string(123, 'M') + "_TEXT"},
+      {std::string(124, 'm') + ".obj", std::string(124, 'm') + ".ob", std::string(124, 'M') + "_TEXT"},
+      // the longest name a folder holds, in a folder of the longest name
+      {folder + "/" + stem251 + ".obj", stem251.substr(0, 127), std::string(250, 'L') + "_TEXT"},
+  };
+  dir.Write("in.bin", "ABC");
+  for (const OutputNameCase& c : cases) {
+    SCOPED_TRACE(c.output.substr(0, 20) + ", " + std::to_string(c.output.size()) + " bytes");
+    OpenScreen(25, 80);
+    Launch({"in.bin", c.output, "LOGO", "/OBJ"});
+    EXPECT_EQ(Finish(), 0);
+    const OmfObject object = ReadOmf(dir.Read(c.output));
+    ASSERT_EQ(object.error, "");
+    EXPECT_EQ(object.moduleName, c.module);
+    ASSERT_FALSE(object.segments.empty());
+    EXPECT_EQ(object.segments[0].name, c.codeSegment);
   }
 }
 

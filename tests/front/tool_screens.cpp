@@ -51,6 +51,8 @@ void ExpectObjectNameRefused(ExpectedScreen& s) {
   s.Write("FunctionName of an object file must be 1 to 255 bytes long\r\n");
 }
 
+void ExpectRetclenRefused(ExpectedScreen& s) { s.Write("FunctionName of an /OBJ object cannot be __retclen\r\n"); }
+
 void ExpectSameNamePrompt(ExpectedScreen& s, bool yes) {
   s.SetForeground(15);
   s.Write("InputFile same as OutputFile! Do you want a Recursive loop ?");

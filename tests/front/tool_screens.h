@@ -13,6 +13,7 @@ void ExpectUsage(ExpectedScreen& screen);
 void ExpectNotFound(ExpectedScreen& screen, const std::string& input);
 // A FunctionName that an object file cannot carry: empty or over 255 bytes.
 void ExpectObjectNameRefused(ExpectedScreen& screen);
+void ExpectRetclenRefused(ExpectedScreen& screen);
 // key: what the user pressed (only "y"/"Y" answer yes).
 void ExpectSameNamePrompt(ExpectedScreen& screen, bool yes);
 void ExpectOverwritePrompt(ExpectedScreen& screen, const std::string& output, bool yes);

@@ -84,13 +84,15 @@ std::string ReadAll(int fd) {
 // thread feeds a pipe or a socket in pieces of 1 to 16 bytes; it stops when
 // the generator has done and closed its end.
 std::string Generate(const std::string& input, InputKind kind, std::uint8_t seed, std::uint16_t position,
-                     const std::string& name, OutputMode mode) {
+                     const std::string& name, OutputMode mode, const std::string& outputName) {
   const int output = MemoryFile();
   if (kind == InputKind::kFile) {
     const int file = MemoryFile();
     WriteAll(file, input);
     lseek(file, position % (input.size() + 1), SEEK_SET);
-    FUZZ_CHECK(GenerateSource(Measured(file), output, name.c_str(), mode) == GenerateResult::kCompleted, "file run");
+    FUZZ_CHECK(GenerateSource(Measured(file), output, name.c_str(), mode, outputName.c_str()) ==
+                   GenerateResult::kCompleted,
+               "file run");
     close(file);
   } else {
     int ends[2];
@@ -106,7 +108,7 @@ std::string Generate(const std::string& input, InputKind kind, std::uint8_t seed
       }
       close(writeEnd);
     });
-    const GenerateResult result = GenerateSource(Measured(readEnd), output, name.c_str(), mode);
+    const GenerateResult result = GenerateSource(Measured(readEnd), output, name.c_str(), mode, outputName.c_str());
     close(readEnd);
     writer.join();
     FUZZ_CHECK(result == GenerateResult::kCompleted, "pipe or socket run");
@@ -138,17 +140,23 @@ void CheckLines(const std::vector<std::size_t>& lines, bool fullLines, std::size
 }
 
 // An object: real checksums, FAR_DATA holding the bytes (and LenBuffer
-// after them in the ClipperObject), the name as given.
+// after them in the ClipperObject), the name as given, the module named
+// after OutputFile (name.obj here).
 void CheckObject(const std::string& object, const std::string& expected, const std::string& name, OutputMode mode) {
   const OmfObject image = ReadOmf(object);
   FUZZ_CHECK(image.error.empty(), "object: %s", image.error.c_str());
+  FUZZ_CHECK(image.moduleName == (name + ".obj").substr(0, 127), "object: the module's name");
+  std::string codeSegment = name + "_TEXT";
+  for (char& c : codeSegment) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  FUZZ_CHECK(!image.segments.empty() && image.segments[0].name == codeSegment, "object: the module's segment");
   for (const OmfRecordInfo& record : image.records) FUZZ_CHECK(record.checksumIsSum, "a record's checksum");
   std::string data = expected;
   if (mode == ClipperObject) {
     data += static_cast<char>(expected.size() & 0xFF);
     data += static_cast<char>(expected.size() >> 8);
   }
-  FUZZ_CHECK(!image.segments.empty() && image.segments.back().bytes == data, "object: other bytes in FAR_DATA");
+  const OmfSegmentInfo* farData = FindSegment(image, "FAR_DATA");
+  FUZZ_CHECK(farData != nullptr && farData->bytes == data, "object: other bytes in FAR_DATA");
   FUZZ_CHECK(image.publics.size() == 1 && image.publics[0].name == name, "object: its public");
   FUZZ_CHECK(image.fixups.size() == (mode == ClipperObject ? 5u : 0u), "object: %zu fixups", image.fixups.size());
 }
@@ -233,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (input.size() < repeatTo) input += input.substr(0, repeatTo - input.size());
   }
 
-  const std::string source = Generate(input, kind, seed, position, name, mode);
+  const std::string source = Generate(input, kind, seed, position, name, mode, name + ".obj");
   const std::string expected = input.substr(0, 65520);
   CheckSource(source, expected, name, mode, kind == InputKind::kFile);
   return 0;

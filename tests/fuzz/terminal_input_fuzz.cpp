@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/terminal_input.h"
+#include "console/terminal/terminal_input.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -62,7 +62,7 @@ BarRun GenerateOnScreen(DrawRecordingScreen& screen, std::size_t length, OutputM
   EXPECT_GE(in, 0);
   EXPECT_GE(out, 0);
   screen.fills.clear();
-  BarRun run{GenerateSource(Measured(in), out, "LOGO", mode), {}};
+  BarRun run{GenerateSource(Measured(in), out, "LOGO", mode, "out"), {}};
   QueryScreen(run.after);
   CloseConsole();
   CloseFile(out);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/generator/measured_handle.h"
-#include "generator/source_writer.h"
+#include "generator/output_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
@@ -29,7 +29,8 @@ TEST(FailedWrite, AFullDeviceIsReported) {
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(Measured(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed) << FormName(mode);
+    EXPECT_EQ(WriteOutput(Measured(in), out, "LOGO", mode, "logo.obj", progress), GenerateResult::kWriteFailed)
+        << FormName(mode);
     EXPECT_TRUE(progress.calls.empty());
     close(out);
     close(in);
@@ -93,7 +94,8 @@ TEST(FailedWrite, NothingIsWrittenAfterIt) {
     const int in = open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(in, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(Measured(in), output.writeEnd(), "LOGO", ClipperModule, progress), GenerateResult::kWriteFailed);
+    EXPECT_EQ(WriteOutput(Measured(in), output.writeEnd(), "LOGO", ClipperModule, "logo.asm", progress),
+              GenerateResult::kWriteFailed);
     close(in);
     EXPECT_EQ(output.Written(), whole.substr(0, ends[lines]));
     EXPECT_EQ(progress.calls.size(), lines) << "no bar step for the line that failed";
@@ -187,7 +189,7 @@ TEST(FailedWrite, AnObjectThatCannotBeWrittenIsReportedAfterItsReads) {
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     RecordingProgress progress;
-    EXPECT_EQ(WriteSource(Measured(in), out, "LOGO", mode, progress), GenerateResult::kWriteFailed)
+    EXPECT_EQ(WriteOutput(Measured(in), out, "LOGO", mode, "logo.obj", progress), GenerateResult::kWriteFailed)
         << FormName(mode);
     EXPECT_EQ(progress.calls, ExpectedCalls(100));
     close(out);

@@ -9,7 +9,7 @@
 
 #include "files/longest_word.h"
 #include "tests/generator/measured_handle.h"
-#include "generator/source_writer.h"
+#include "generator/output_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
@@ -63,7 +63,8 @@ TEST(FunctionName, AnyLengthIsPlacedWholeInOneWrite) {
       ASSERT_GE(in, 0);
       WriteRecorder recorder;
       RecordingProgress progress;
-      EXPECT_EQ(WriteSource(Measured(in), recorder.writeEnd(), name.c_str(), mode, progress), GenerateResult::kCompleted);
+      EXPECT_EQ(WriteOutput(Measured(in), recorder.writeEnd(), name.c_str(), mode, "logo.asm", progress),
+                GenerateResult::kCompleted);
       close(in);
       const std::vector<std::string> writes = recorder.Finish();
       std::string whole;

@@ -6,7 +6,7 @@
 
 #include "files/file_system.h"
 #include "tests/generator/measured_handle.h"
-#include "generator/source_writer.h"
+#include "generator/output_writer.h"
 #include "tests/support/work_dir.h"
 
 std::ostream& operator<<(std::ostream& out, const ProgressCall& call) {
@@ -18,24 +18,26 @@ void RecordingProgress::Start() {
   if (calls.empty()) ++startsBeforeFirstLine;
 }
 
-void RecordingProgress::LineWritten(std::uint32_t done, std::uint32_t total) { calls.push_back({done, total}); }
+void RecordingProgress::ChunkTaken(std::uint32_t done, std::uint32_t total) { calls.push_back({done, total}); }
 
-GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode) {
+GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode,
+                                const std::string& outputName) {
   WorkDir dir;
   WriteFile(dir / "input.bin", input);
   const int in = OpenForReading((dir / "input.bin").c_str());
   EXPECT_GE(in, 0);
-  GenerationRun run = GenerateFromInput(in, functionName, mode);
+  GenerationRun run = GenerateFromInput(in, functionName, mode, outputName);
   CloseFile(in);
   return run;
 }
 
-GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode) {
+GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode,
+                                const std::string& outputName) {
   WorkDir dir;
   GenerationRun run{GenerateResult::kCompleted, {}, {}};
   const int out = CreateNewFile((dir / "output.src").c_str());
   EXPECT_GE(out, 0);
-  run.result = WriteSource(Measured(input), out, functionName.c_str(), mode, run.progress);
+  run.result = WriteOutput(Measured(input), out, functionName.c_str(), mode, outputName.c_str(), run.progress);
   CloseFile(out);
   run.output = ReadFile(dir / "output.src");
   return run;

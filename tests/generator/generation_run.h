@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "generator/line_progress.h"
+#include "generator/chunk_progress.h"
 #include "generator/output_mode.h"
 #include "generator/source_generator.h"
 
-// One (done, total) the generator reported after a data line.
+// One (done, total) the generator reported after a chunk.
 struct ProgressCall {
   std::uint32_t done;
   std::uint32_t total;
@@ -18,10 +18,10 @@ struct ProgressCall {
 std::ostream& operator<<(std::ostream& out, const ProgressCall& call);
 
 // Keeps what the generator reports.
-class RecordingProgress final : public LineProgress {
+class RecordingProgress final : public ChunkProgress {
  public:
   void Start() override;
-  void LineWritten(std::uint32_t done, std::uint32_t total) override;
+  void ChunkTaken(std::uint32_t done, std::uint32_t total) override;
 
   int starts = 0;
   int startsBeforeFirstLine = 0;
@@ -35,10 +35,12 @@ struct GenerationRun {
 };
 
 // Puts input in a real file, generates into another real file and reads
-// that back.
-GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode);
+// that back; the generator is told the output is named outputName.
+GenerationRun GenerateFromBytes(const std::string& input, const std::string& functionName, OutputMode mode,
+                                const std::string& outputName = "logo.obj");
 // Generates from an input handle the test has opened into a real file.
-GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode);
+GenerationRun GenerateFromInput(int input, const std::string& functionName, OutputMode mode,
+                                const std::string& outputName = "logo.obj");
 
 const char* FormName(OutputMode mode);
 

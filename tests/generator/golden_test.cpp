@@ -40,13 +40,14 @@ TEST_P(Golden, EveryFormMatchesItsFixture) {
   for (OutputMode mode : kEveryForm) {
     WorkDir dir;
     const int in = OpenForReading(GoldenPath(example + ".input").c_str());
-    const int out = CreateNewFile((dir / "out").c_str());
+    // The worked examples' OutputFile, which names an object's module.
+    const int out = CreateNewFile((dir / "logo.obj").c_str());
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
-    EXPECT_EQ(GenerateSource(Measured(in), out, "LOGO", mode), GenerateResult::kCompleted);
+    EXPECT_EQ(GenerateSource(Measured(in), out, "LOGO", mode, "logo.obj"), GenerateResult::kCompleted);
     CloseFile(out);
     CloseFile(in);
-    EXPECT_EQ(ReadFile(dir / "out"), ReadFile(GoldenPath(example + Extension(mode))))
+    EXPECT_EQ(ReadFile(dir / "logo.obj"), ReadFile(GoldenPath(example + Extension(mode))))
         << example << " as " << FormName(mode);
   }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/generator/measured_handle.h"
-#include "generator/source_writer.h"
+#include "generator/output_writer.h"
 #include "tests/generator/asm_reader.h"
 #include "tests/generator/c_reader.h"
 #include "tests/generator/generation_run.h"
@@ -60,7 +60,8 @@ std::vector<std::string> WritesOf(const std::string& input, OutputMode mode, Rec
   WriteFile(dir / "in", input);
   const int in = open((dir / "in").c_str(), O_RDONLY);
   EXPECT_GE(in, 0);
-  EXPECT_EQ(WriteSource(Measured(in), recorder.writeEnd(), "LOGO", mode, progress), GenerateResult::kCompleted);
+  EXPECT_EQ(WriteOutput(Measured(in), recorder.writeEnd(), "LOGO", mode, "logo.obj", progress),
+            GenerateResult::kCompleted);
   close(in);
   return recorder.Finish();
 }
@@ -128,7 +129,9 @@ TEST(Reads, SixteenBytesAskedEachReadOneLine) {
     if (IsObjectForm(mode)) {
       const OmfObject object = ReadOmf(run.output);
       ASSERT_EQ(object.error, "");
-      EXPECT_EQ(object.segments.back().bytes.substr(0, expected.size()), expected);
+      const OmfSegmentInfo* data = FindSegment(object, "FAR_DATA");
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(data->bytes.substr(0, expected.size()), expected);
     } else if (mode == CFunction) {
       const CImage image = ReadCFunction(run.output);
       ASSERT_EQ(image.error, "");
@@ -161,9 +164,15 @@ TEST(Reads, ShortReadsNeverTakeTheOutputPast65520Bytes) {
     ASSERT_EQ(run.progress.calls.size(), 4096u);
     EXPECT_EQ(run.progress.calls[4094], (ProgressCall{65519, 65519}));
     EXPECT_EQ(run.progress.calls[4095], (ProgressCall{65520, 65519}));
-    const std::string bytes = IsObjectForm(mode) ? ReadOmf(run.output).segments.back().bytes.substr(0, 65520)
-                              : mode == CFunction ? ReadCFunction(run.output).bytes
-                                                  : ReadAsmModule(run.output).bytes;
+    std::string bytes;
+    if (IsObjectForm(mode)) {
+      const OmfObject object = ReadOmf(run.output);
+      const OmfSegmentInfo* data = FindSegment(object, "FAR_DATA");
+      ASSERT_NE(data, nullptr);
+      bytes = data->bytes.substr(0, 65520);
+    } else {
+      bytes = mode == CFunction ? ReadCFunction(run.output).bytes : ReadAsmModule(run.output).bytes;
+    }
     EXPECT_TRUE(bytes == source.substr(0, 65520)) << bytes.size() << " bytes";
     if (mode == ClipperModule) {
       EXPECT_EQ(ReadAsmModule(run.output).error, "") << "the data segment fits 64 KiB";

@@ -1,10 +1,11 @@
 // The objects beside NASM's (`nasm -f obj`), an OMF writer of its own: the
 // same module written as NASM source, the routine's instructions taken line
 // by line from the ClipperModule's text, assembled, and both objects
-// compared record by record in meaning: segments and classes, alignment,
-// publics, externals, data bytes and fixups. Bytes may differ where the
-// format leaves a choice (record order, a far pointer as one fixup or two,
-// an offset kept in the data or in the fixup, comments).
+// compared record by record in meaning: the segments in their order,
+// classes, alignment, the group, publics, externals, data bytes and fixups.
+// Bytes may differ where the format leaves a choice (the order of other
+// records, a far pointer as one fixup or two, an offset kept in the data or
+// in the fixup, comments).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,14 +79,21 @@ std::string RoutineInNasm(const std::string& source) {
 }
 
 std::string NasmModule(OutputMode mode, const std::string& routine) {
+  // The segments and the group of .MODEL LARGE for a source named logo.asm,
+  // then the text's own, in the text's order.
+  const std::string segments =
+      "segment LOGO_TEXT public align=2 class=CODE use16\n"
+      "segment _DATA public align=2 class=DATA use16\n"
+      "group DGROUP _DATA\n"
+      "segment FAR_DATA private align=16 class=FAR_DATA use16\n";
   const std::string data = "incbin \"in.bin\", 0, 65520\n";
   if (mode == AsmObject) {
-    return "segment FAR_DATA private align=16 class=FAR_DATA use16\n"
+    return segments +
            "global LOGO\n"
            "LOGO: " + data;
   }
-  return "segment CSEG private align=16 class=CODE use16\n"
-         "segment FAR_DATA private align=16 class=FAR_DATA use16\n"
+  return segments +
+         "segment CSEG private align=16 class=CODE use16\n"
          "extern __retclen\n"
          "global LOGO\n"
          "segment FAR_DATA\n"
@@ -116,7 +124,9 @@ struct SegmentMeaning {
 };
 
 struct ObjectMeaning {
+  std::vector<std::string> segmentOrder;
   std::map<std::string, SegmentMeaning> segments;
+  std::map<std::string, std::vector<std::string>> groups;
   std::set<std::tuple<std::string, std::string, std::uint32_t>> publics;  // name, segment, offset
   std::set<std::string> externs;
   std::set<FixupMeaning> fixups;
@@ -147,8 +157,10 @@ ObjectMeaning MeaningOf(const OmfObject& object) {
     }
   }
   for (const OmfSegmentInfo& s : object.segments) {
+    meaning.segmentOrder.push_back(s.name);
     meaning.segments[s.name] = {s.className, s.align, s.combine, s.use32, s.length, bytes[s.name]};
   }
+  for (const OmfGroupInfo& g : object.groups) meaning.groups[g.name] = g.segments;
   for (const OmfPublicInfo& p : object.publics) {
     meaning.publics.insert({p.name, object.segments.at(p.segment - 1).name, p.offset});
   }
@@ -171,11 +183,13 @@ TEST_P(BesideNasm, TheObjectMeansWhatNasmMakesOfTheSameModule) {
     ASSERT_EQ(std::system(command.c_str()), 0) << dir.Read("nasm.log");
     const OmfObject theirs = ReadOmf(dir.Read("module.obj"));
     ASSERT_EQ(theirs.error, "");
-    const OmfObject ours = ReadOmf(GenerateFromBytes(input, "LOGO", mode).output);
+    const OmfObject ours = ReadOmf(GenerateFromBytes(input, "LOGO", mode, "logo.obj").output);
     ASSERT_EQ(ours.error, "");
 
     const ObjectMeaning a = MeaningOf(ours);
     const ObjectMeaning b = MeaningOf(theirs);
+    EXPECT_EQ(a.segmentOrder, b.segmentOrder);
+    EXPECT_EQ(a.groups, b.groups);
     EXPECT_EQ(a.segments.size(), b.segments.size());
     for (const auto& [name, segment] : b.segments) {
       SCOPED_TRACE(name);

@@ -17,7 +17,7 @@ namespace {
 std::string RunObject(const WorkDir& dir, const std::string& what, OutputMode mode, const std::string& input,
                       const std::string& name) {
   dir.Write("in.bin", input);
-  dir.Write("module.obj", GenerateFromBytes(input, name, mode).output);
+  dir.Write("module.obj", GenerateFromBytes(input, name, mode, "module.obj").output);
   const std::string command = "cd '" + dir.path() + "' && '" TARQUIL_PYTHON "' '" TARQUIL_RUN_OBJECT "' " + what +
                               " module.obj '" + name + "' in.bin >found.txt 2>complaint.txt";
   if (std::system(command.c_str()) != 0) return "run_object.py: " + dir.Read("complaint.txt");

@@ -58,13 +58,19 @@ class Reader {
     return names;
   }
 
+  std::vector<std::string> GroupNames() const {
+    std::vector<std::string> names;
+    for (const OmfGroupInfo& group : o_.groups) names.push_back(group.name);
+    return names;
+  }
+
   // A frame or target datum read to a name.
   std::string Datum(int method, Contents& c) {
     switch (method) {
       case 0:
         return Named(SegmentNames(), c.Index(), "segment", o_.error);
       case 1:
-        return Named(o_.groups, c.Index(), "group", o_.error);
+        return Named(GroupNames(), c.Index(), "group", o_.error);
       case 2:
         return Named(o_.externs, c.Index(), "external", o_.error);
       case 3:
@@ -106,9 +112,13 @@ class Reader {
         o_.segments.push_back(segment);
         break;
       }
-      case 0x9A: {  // GRPDEF: the name, then the segments
-        o_.groups.push_back(Named(o_.names, c.Index(), "name", o_.error));
-        c.Rest();
+      case 0x9A: {  // GRPDEF: the name, then FFh and an index for each segment
+        OmfGroupInfo group{Named(o_.names, c.Index(), "name", o_.error), {}};
+        while (!c.AtEnd() && !c.fault()) {
+          if (c.Byte() != 0xFF && o_.error.empty()) o_.error = "a group entry other than a segment index";
+          group.segments.push_back(Named(SegmentNames(), c.Index(), "segment", o_.error));
+        }
+        o_.groups.push_back(group);
         break;
       }
       case 0x8C:  // EXTDEF
@@ -238,6 +248,13 @@ OmfObject ReadOmf(const std::string& bytes) {
     object.error = "no MODEND at the end";
   }
   return object;
+}
+
+const OmfSegmentInfo* FindSegment(const OmfObject& object, const std::string& name) {
+  for (const OmfSegmentInfo& segment : object.segments) {
+    if (segment.name == name) return &segment;
+  }
+  return nullptr;
 }
 
 std::vector<std::uint8_t> RecordTypes(const OmfObject& object) {

@@ -27,6 +27,11 @@ struct OmfSegmentInfo {
   std::string bytes;  // the LEDATA bytes at their offsets, zero elsewhere
 };
 
+struct OmfGroupInfo {
+  std::string name;
+  std::vector<std::string> segments;  // the segments' names, in order
+};
+
 struct OmfPublicInfo {
   std::string name;
   int group;    // 0: none
@@ -63,7 +68,7 @@ struct OmfObject {
   std::string moduleName;
   std::vector<std::string> names;  // LNAMES, index 1 first
   std::vector<OmfSegmentInfo> segments;
-  std::vector<std::string> groups;
+  std::vector<OmfGroupInfo> groups;
   std::vector<std::string> externs;
   std::vector<OmfPublicInfo> publics;
   std::vector<OmfLedataInfo> ledata;
@@ -72,6 +77,9 @@ struct OmfObject {
 };
 
 OmfObject ReadOmf(const std::string& bytes);
+
+// The segment of that name; null when there is none.
+const OmfSegmentInfo* FindSegment(const OmfObject& object, const std::string& name);
 
 // The record types in the order they stand.
 std::vector<std::uint8_t> RecordTypes(const OmfObject& object);

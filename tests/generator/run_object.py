@@ -42,7 +42,7 @@ class Module:
     """The records of an object, as a linker reads them."""
 
     def __init__(self, data):
-        self.names, self.segments, self.externs, self.publics = [], [], [], {}
+        self.names, self.segments, self.groups, self.externs, self.publics = [], [], [], [], {}
         self.ledata = []  # (segment index, offset, bytes)
         self.fixups = []  # (segment index, offset, location, frame, target, displacement)
         at = 0
@@ -92,6 +92,10 @@ class Module:
             self.ledata.append((segment, struct.unpack_from("<H", body, at)[0], body[at + 2:]))
         elif kind == 0x9C:
             self.read_fixups(body)
+        elif kind == 0x9A:
+            # A group places nothing by itself; a fixup through one is
+            # refused where it is applied.
+            self.groups.append(self.names[self.index(body, 0)[0] - 1])
         elif kind not in (0x80, 0x88, 0x8A):
             fail("a record of type %02Xh" % kind)
 
@@ -220,8 +224,9 @@ def run_routine(module, image, name, expected):
     if (uc.reg_read(registers["CS"]), uc.reg_read(registers["IP"])) != (0, CALLER + 5):
         fail("the routine did not return to its caller")
     print("calls of __retclen: %d" % len(calls))
+    far_data = [image.frames[i] for i, (name, _) in enumerate(module.segments) if name == "FAR_DATA"]
     for _, _, pointer_offset, pointer_segment, length in calls:
-        at_buffer = (pointer_segment, pointer_offset) == (image.frames[-1], 0)
+        at_buffer = far_data and (pointer_segment, pointer_offset) == (far_data[0], 0)
         print("pointer: " + ("FAR_DATA:0000" if at_buffer else "%04X:%04X" % (pointer_segment, pointer_offset)))
         print("length: %d" % length)
         start = pointer_segment * 16 + pointer_offset
