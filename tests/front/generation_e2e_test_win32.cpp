@@ -26,8 +26,13 @@ TEST_F(WindowsRun, EveryFormMatchesTheWorkedExamples) {
                         {" /asmobj", ".obj"}};
   for (const char* example : {"example1", "example2"}) {
     Write(example + ".input"s, ReadExample(example + ".input"s));
+    // An object's module is named after OutputFile without its folder: the
+    // examples' logo.obj, in a folder.
+    ASSERT_TRUE(CreateDirectoryA(Path(example).c_str(), nullptr));
     for (const Form& form : forms) {
-      const std::string output = example + "-out"s + form.extension;
+      const bool object = std::string(form.extension).find(".obj") != std::string::npos;
+      const std::string output = object ? example + "\\logo.obj"s : example + "-out"s + form.extension;
+      DeleteFileA(Path(output).c_str());
       SCOPED_TRACE(output);
       OpenScreen(25, 80);
       EXPECT_EQ(Run("tarquil "s + example + ".input " + output + " LOGO" + form.word), 0);
@@ -61,8 +66,10 @@ TEST_F(WindowsRun, AnInputOverTheLimitIsAnnouncedAndCut) {
   ExpectScreen();
   const OmfObject object = ReadOmf(Read("big.obj"));
   ASSERT_EQ(object.error, "");
-  EXPECT_EQ(object.segments.back().length, 65522u);
-  EXPECT_TRUE(object.segments.back().bytes.substr(0, 65520) == input.substr(0, 65520));
+  const OmfSegmentInfo* data = FindSegment(object, "FAR_DATA");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->length, 65522u);
+  EXPECT_TRUE(data->bytes.substr(0, 65520) == input.substr(0, 65520));
 
   // 4 GiB and one byte of zeros, without using the disk: measured in 64
   // bits (cut to 32 it would read as 1 and show no warning).
