@@ -120,6 +120,28 @@ TEST_F(WindowsWideRun, StartUpTakesTheWordsFromTheWideCommandLine) {
   EXPECT_EQ(Read("words.txt"), expected);
 }
 
+// The longest line the system passes, of characters that take three bytes
+// each in UTF-8, comes through whole: its words hold nearly three times as
+// many bytes as the line has characters.
+TEST_F(WindowsWideRun, TheLongestLineOfThreeByteCharactersComesThroughWhole) {
+  const std::string source = ARGUMENT_VECTOR_PROBE_PATH;
+  const std::string probe = Path("probe.exe");
+  ASSERT_TRUE(CopyFileA(source.c_str(), probe.c_str(), TRUE));
+  // 32767 characters with the terminator: "p", a blank, a word of CJK
+  // characters, a blank, a word of fullwidth backslashes.
+  const std::size_t first = 16000;
+  const std::size_t second = 32766 - 3 - first;
+  const std::wstring line = L"p " + std::wstring(first, L'\u4E2D') + L" " + std::wstring(second, L'\uFF3C');
+  ASSERT_EQ(line.size(), 32766u);
+  OpenScreen(25, 80);
+  ASSERT_EQ(RunWide(line, std::wstring(probe.begin(), probe.end())), 0);
+  std::string cjk;
+  for (std::size_t i = 0; i < first; ++i) cjk += "\xE4\xB8\xAD";
+  std::string backslashes;
+  for (std::size_t i = 0; i < second; ++i) backslashes += "\xEF\xBC\xBC";
+  EXPECT_EQ(Read("words.txt"), "3\0"s + probe + "\0"s + cjk + "\0"s + backslashes + "\0"s);
+}
+
 // InputFile and OutputFile with each character: the tool reads the input
 // of that exact name and writes the output of that exact name, and nothing
 // the look-alike names would reach (a file in a folder "in", "inTx.bin",
