@@ -56,16 +56,13 @@ FileKind KindOfAttributes(DWORD attributes) {
   return FileKind::kRegular;
 }
 
-// The listed entry's name in UTF-8: at most MAX_PATH characters of three
-// bytes at most, and its NUL.
-char g_entryName[kMostBytesPerWideUnit * MAX_PATH + 1];
-
 // Hands the search's entry to accept under its UTF-8 name; an entry whose
 // name does not convert is passed over.
 bool Offer(const WIN32_FIND_DATAW& entry, EntryFilter accept, void* context) {
-  const auto* name = reinterpret_cast<const char16_t*>(entry.cFileName);
-  if (WideToBytes(name, g_entryName, sizeof g_entryName) == 0) return false;
-  return accept(ListedEntry{g_entryName, &entry}, context);
+  // At most MAX_PATH characters of three bytes at most, and the NUL.
+  static char name[kMostBytesPerWideUnit * MAX_PATH + 1];
+  if (WideToBytes(reinterpret_cast<const char16_t*>(entry.cFileName), name, sizeof name) == 0) return false;
+  return accept(ListedEntry{name, &entry}, context);
 }
 
 }  // namespace
