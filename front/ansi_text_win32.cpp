@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kWords = 3;
+constexpr int kWords = static_cast<int>(AnsiWord::kFunctionName) + 1;
 
 // A word takes no more code units than its UTF-8 form has bytes, and no
 // more bytes in the ANSI code page than in UTF-8 (a missing character
