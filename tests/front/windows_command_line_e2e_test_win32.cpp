@@ -18,9 +18,12 @@
 
 namespace {
 
-using WindowsWideRun = ConsoleRun;
-
 using namespace std::string_literals;
+
+class WindowsWideRun : public ConsoleRun {
+ protected:
+  void SetUp() override { ASSERT_EQ(GetACP(), 1252u) << "the shown names are those of code page 1252"; }
+};
 
 // Characters that code page 1252 lacks and that the ANSI copy of the line
 // turns into look-alikes: "\", a quote, "T" and the wildcard "?".
@@ -36,9 +39,6 @@ const Character kLookAlikes[] = {
 };
 const std::wstring kAllFour = L"\uFF3C\uFF02\u0398\u4E2D";
 const std::wstring kLoneHalf(1, static_cast<wchar_t>(0xD800));
-
-bool IsAnsiCodePage1252() { return GetACP() == 1252; }
-#define ASSERT_CODE_PAGE_1252() ASSERT_TRUE(IsAnsiCodePage1252()) << "the shown names are those of code page 1252"
 
 void ExpectFunctionNameRefused(ExpectedScreen& s) {
   s.Write("FunctionName must use only characters of the ANSI code page\r\n");
@@ -147,7 +147,6 @@ TEST_F(WindowsWideRun, TheLongestLineOfThreeByteCharactersComesThroughWhole) {
 // the look-alike names would reach (a file in a folder "in", "inTx.bin",
 // which "in?x.bin" matches too, a folder "out") is read or written.
 TEST_F(WindowsWideRun, EachNameReachesExactlyTheFileItNames) {
-  ASSERT_CODE_PAGE_1252();
   ASSERT_TRUE(CreateDirectoryW(WidePath(L"in").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(WidePath(L"out").c_str(), nullptr));
   WriteWide(WidePath(L"in\\x.bin"), "decoy in a folder");
@@ -192,7 +191,6 @@ TEST_F(WindowsWideRun, EachNameReachesExactlyTheFileItNames) {
 // file asked about and the one replaced, by a temporary file beside it
 // that is gone afterwards.
 TEST_F(WindowsWideRun, AnOldOutputUnderSuchANameIsAskedAboutAndReplaced) {
-  ASSERT_CODE_PAGE_1252();
   const std::wstring folder = L"d" + kAllFour;
   const std::wstring input = L"i" + kAllFour + L".bin";
   const std::wstring output = folder + L"\\o" + kAllFour + L".c";
@@ -216,7 +214,6 @@ TEST_F(WindowsWideRun, AnOldOutputUnderSuchANameIsAskedAboutAndReplaced) {
 // a look-alike name would find a file: the search takes "?" only where it
 // was typed.
 TEST_F(WindowsWideRun, AnInputIsLookedForUnderItsExactName) {
-  ASSERT_CODE_PAGE_1252();
   ASSERT_TRUE(CreateDirectoryW(WidePath(L"in").c_str(), nullptr));
   WriteWide(WidePath(L"in\\x.bin"), "decoy");
   WriteWide(WidePath(L"inTx.bin"), "decoy");
@@ -242,7 +239,6 @@ TEST_F(WindowsWideRun, AnInputIsLookedForUnderItsExactName) {
 // character the code page lacks is refused with 64 before any file is
 // touched: no question about an old output, no output made.
 TEST_F(WindowsWideRun, AFunctionNameTheCodePageCannotCarryIsRefused) {
-  ASSERT_CODE_PAGE_1252();
   WriteWide(WidePath(L"in.bin"), "AB");
   WriteWide(WidePath(L"old.c"), "old");
   struct Case {
@@ -273,7 +269,6 @@ TEST_F(WindowsWideRun, AFunctionNameTheCodePageCannotCarryIsRefused) {
 }
 
 TEST_F(WindowsWideRun, AFunctionNameOfTheCodePageIsWrittenInItsBytes) {
-  ASSERT_CODE_PAGE_1252();
   WriteWide(WidePath(L"in.bin"), "AB");
   OpenScreen(25, 80);
   EXPECT_EQ(RunWide(L"tarquil in.bin out.c caf\u00E9\u00C0 /C"), 0);
