@@ -279,4 +279,18 @@ TEST_F(WindowsWideRun, AFunctionNameOfTheCodePageIsWrittenInItsBytes) {
   EXPECT_NE(source.find("char *caf\xE9\xC0(){\r\n"), std::string::npos) << source;
 }
 
+// An object is named after OutputFile in the code page's bytes, as its
+// FunctionName is: the module's name and its code segment's, with "?" for
+// a character the code page lacks, never the UTF-8 bytes of the word.
+TEST_F(WindowsWideRun, AnObjectIsNamedAfterOutputFileInTheCodePagesBytes) {
+  WriteWide(WidePath(L"in.bin"), "AB");
+  OpenScreen(25, 80);
+  EXPECT_EQ(RunWide(L"tarquil in.bin caf\u00E9\u4E2D.obj LOGO /OBJ"), 0);
+  const std::string object = ReadWide(WidePath(L"caf\u00E9\u4E2D.obj"));
+  ASSERT_GT(object.size(), 4u);
+  EXPECT_EQ(static_cast<unsigned char>(object[0]), 0x80) << "THEADR first";
+  EXPECT_EQ(object.substr(3, 1 + static_cast<unsigned char>(object[3])), "\x09" "caf\xE9?.obj");
+  EXPECT_NE(object.find("\x0A" "CAF\xE9?_TEXT"s), std::string::npos);
+}
+
 }  // namespace
