@@ -16,7 +16,7 @@
 //   while the actions are set at start-up (so that one started ignored
 //   cannot be caught in between), while one of these handlers runs (they
 //   wait for each other) and around the one system call that makes or
-//   removes a replacement's temporary name (files/file_system_posix.cpp),
+//   removes a replacement's temporary name (files/replacement.cpp),
 //   so that the handler never finds a name made but not yet recorded: a
 //   stalled terminal or a wait for a key cannot keep one from ending the
 //   process at once.

@@ -1,9 +1,9 @@
-// The file system on POSIX calls. Every handle is opened close-on-exec and
-// never becomes the controlling terminal.
+// The output's place and the replacement of an old output on POSIX
+// calls: every step works inside the folder's descriptor. Every handle is
+// opened close-on-exec and never becomes the controlling terminal.
 
 #include "files/file_system.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,65 +14,12 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
-#include "files/name_search.h"
+#include "files/file_status_posix.h"
 #include "files/temporary_name.h"
 
-static_assert(sizeof(off_t) == 8, "file lengths and positions are measured in 64 bits");
-
-bool FileExists(const char* name) { return SearchByNameRules(name); }
-
 namespace {
-
-// stat's or fstatat's answer, followed links and all; a failure is nothing.
-FileKind KindOfStatus(int result, const struct stat& status) {
-  if (result != 0) return FileKind::kMissing;
-  if (S_ISREG(status.st_mode)) return FileKind::kRegular;
-  if (S_ISDIR(status.st_mode)) return FileKind::kDirectory;
-  return FileKind::kOther;
-}
-
-}  // namespace
-
-FileKind KindOfFile(const char* path) {
-  struct stat status;
-  const int result = stat(path, &status);
-  return KindOfStatus(result, status);
-}
-
-// Relative to the listing's own descriptor: the directory that was opened,
-// whatever its path names by now.
-FileKind KindOfEntry(const ListedEntry& entry) {
-  DIR* listing = static_cast<DIR*>(const_cast<void*>(entry.listing));
-  struct stat status;
-  const int result = fstatat(dirfd(listing), entry.name, &status, 0);
-  return KindOfStatus(result, status);
-}
-
-bool ScanDirectory(const char* directory, EntryFilter accept, void* context) {
-  DIR* listing = opendir(directory);
-  if (listing == nullptr) return false;
-  bool accepted = false;
-  while (!accepted) {
-    const dirent* entry = readdir(listing);
-    if (entry == nullptr) break;
-    accepted = accept(ListedEntry{entry->d_name, listing}, context);
-  }
-  closedir(listing);
-  return accepted;
-}
-
-namespace {
-
-FileIdentity IdentityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-// Created new, following nothing: O_EXCL fails on anything that stands
-// there, a link of any kind included.
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
 
 // True when the file under the place's name is still the one that stood
 // there when the folder was opened: an ordinary file, not a link.
@@ -205,31 +152,6 @@ OutputCompletion FinishReplacement(const OutputPlace& place, int handle) {
 
 }  // namespace
 
-bool SameFileOnDisk(const char* first, const char* second) {
-  struct stat one;
-  struct stat other;
-  return stat(first, &one) == 0 && stat(second, &other) == 0 && SameIdentity(IdentityOf(one), IdentityOf(other));
-}
-
-int OpenForReading(const char* name) {
-  // Opened without blocking, and kept so: a FIFO or a terminal may stand
-  // under the name by now, whatever was there when it was looked at, and
-  // some kernel files that are ordinary by their kind wait in every read.
-  // Such a read fails at once instead, as an unreadable file's does.
-  const int handle = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) return -1;
-  struct stat status;
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(handle);
-    return -1;
-  }
-  return handle;
-}
-
-int CreateNewFile(const char* name) { return open(name, kCreateFlags, 0666); }
-
-bool RemoveFile(const char* name) { return unlink(name) == 0; }
-
 void OpenOutputPlace(const char* name, OutputPlace& place) {
   const char* slash = std::strrchr(name, '/');
   place = {name, slash == nullptr ? name : slash + 1, -1, true, {0, 0}, OutputStanding::kNothing, {0, 0}, 0, false};
@@ -298,43 +220,3 @@ void RemoveUnfinishedOutput() {
 }
 
 void MarkArchive(const OutputPlace&) {}
-
-// One system call for each read and each write; a call interrupted by a
-// signal before it moved any byte is issued again.
-std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
-  ssize_t n;
-  do {
-    n = read(handle, buffer, count);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-bool WriteBytes(int handle, const void* bytes, std::size_t count) {
-  ssize_t n;
-  do {
-    n = write(handle, bytes, count);
-  } while (n < 0 && errno == EINTR);
-  // A short write is a failure too: the rest is not retried.
-  return n >= 0 && static_cast<std::size_t>(n) == count;
-}
-
-std::int64_t SeekFile(int handle, std::int64_t offset, SeekOrigin origin) {
-  return lseek(handle, static_cast<off_t>(offset), origin == SeekOrigin::kStart ? SEEK_SET : SEEK_END);
-}
-
-bool CloseFile(int handle) {
-  // Linux releases the handle even when close reports an error, so it is
-  // never closed twice.
-  return close(handle) == 0;
-}
-
-char* ReadProgramPath() {
-  // The system builds the link's text in a buffer of PATH_MAX bytes, so
-  // the answer is at most PATH_MAX - 1 bytes and one more holds its NUL.
-  // Static: the path is the run's own fixed storage, kept for all of it.
-  static char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return nullptr;
-  path[length] = '\0';
-  return path;
-}

@@ -1,12 +1,9 @@
-// The file system on Win32 calls and the C runtime's low-level handles.
-// Every handle is binary (no CR LF translation, no end-of-file byte 26),
-// shared for reading and writing, and not inherited. Names go to the "A"
-// calls as typed, in the system's ANSI code page; a name or full path too
-// long for them (MAX_PATH) reaches the existence test, the same-file test
-// and the opening of the input in the "\\?\" form of its full path,
-// through the "W" calls. Everything on the output (its folder, the file,
-// a replacement's temporary file) goes through the W calls, in that form
-// wherever a path is too long.
+// The output's place and the replacement of an old output on Win32 calls
+// and the C runtime's low-level handles. Everything on the output (its
+// folder, the file, a replacement's temporary file) goes through the W
+// calls, in the "\\?\" form wherever a path is too long for the A calls.
+// Every handle is binary, shared for reading and writing, and not
+// inherited.
 
 #include "files/file_system.h"
 
@@ -17,87 +14,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 
-#include "files/longest_word.h"
+#include "files/file_information_win32.h"
 #include "files/temporary_name.h"
 #include "files/wide_path.h"
 #include "files/windows_attributes.h"
 
-static_assert(kAttributeHidden == FILE_ATTRIBUTE_HIDDEN && kAttributeSystem == FILE_ATTRIBUTE_SYSTEM &&
-                  kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY &&
-                  kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT,
-              "the portable rules use the system's attribute bits");
-
 namespace {
-
-// A handle that reads or writes a file on a disk, not a console, a pipe or
-// a device such as NUL.
-bool IsDiskFile(int handle) {
-  const auto osHandle = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
-  return osHandle != INVALID_HANDLE_VALUE && GetFileType(osHandle) == FILE_TYPE_DISK;
-}
-
-int KeepDiskFile(int handle) {
-  if (handle < 0 || IsDiskFile(handle)) return handle;
-  _close(handle);
-  return -1;
-}
-
-using LongPath = wchar_t[kLongPathLimit];
-
-bool LongPathForm(const char* name, LongPath& path) { return ::LongPathForm(name, path, kLongPathLimit); }
-
-// Whether a search found an entry that counts as a file; closes it.
-template <typename Entry, typename NextEntry>
-bool FindsAFile(HANDLE search, Entry& entry, NextEntry next) {
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool found = CountsAsFile(entry.dwFileAttributes);
-  while (!found && next(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
-  FindClose(search);
-  return found;
-}
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// An existing entry opened for no access, shared every way, so that no
-// other user of the file is disturbed; a link or other reparse point is
-// opened itself when asked, not what it leads to.
-HANDLE OpenToLookAt(const wchar_t* path, DWORD flags) {
-  return CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-}
-
-HANDLE OpenToLookAt(const char* name, DWORD flags) {
-  LongPath path;
-  return LongPathForm(name, path)
-             ? OpenToLookAt(path, flags)
-             : CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-}
-
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return {information.dwVolumeSerialNumber,
-          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-}
-
-// What the system tells of an entry opened by OpenToLookAt, which is
-// closed again; false when it could not be opened or asked.
-bool InformationOf(HANDLE entry, BY_HANDLE_FILE_INFORMATION& information) {
-  if (entry == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(entry, &information) != 0;
-  CloseHandle(entry);
-  return known;
-}
-
-// The volume serial number and file index of what stands at name; false
-// when it cannot be opened.
-bool IdentifyFile(const char* name, FileIdentity& identity) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!InformationOf(OpenToLookAt(name, 0), information)) return false;
-  identity = IdentityOf(information);
-  return true;
-}
 
 // What stands at path itself, links not followed. A device name (NUL)
 // tells nothing about itself: kNothing, and the creation refuses it.
@@ -107,9 +31,6 @@ OutputStanding LookAtEntry(const wchar_t* path, FileIdentity& identity) {
   identity = IdentityOf(information);
   return StandingOfAttributes(information.dwFileAttributes);
 }
-
-// The longest path the system takes, with its terminating NUL.
-constexpr std::size_t kLongestPath = 32768;
 
 // name's folder part, up to and with its last separator ("od\\", "C:",
 // "" for a bare name); false when it does not fit.
@@ -230,79 +151,7 @@ OutputCompletion FinishReplacement(const OutputPlace& place, int handle) {
   return OutputCompletion::kDone;
 }
 
-// A new file, created only where nothing stands; binary, not inherited.
-constexpr int kNewFileFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
-
 }  // namespace
-
-bool FileExists(const char* name) {
-  LongPath path;
-  if (LongPathForm(name, path)) {
-    WIN32_FIND_DATAW entry;
-    return FindsAFile(FindFirstFileW(path, &entry), entry, FindNextFileW);
-  }
-  WIN32_FIND_DATAA entry;
-  return FindsAFile(FindFirstFileA(name, &entry), entry, FindNextFileA);
-}
-
-namespace {
-
-FileKind KindOfAttributes(DWORD attributes) {
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kMissing;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKind::kDirectory;
-  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return FileKind::kOther;
-  return FileKind::kRegular;
-}
-
-}  // namespace
-
-FileKind KindOfFile(const char* path) { return KindOfAttributes(GetFileAttributesA(path)); }
-
-// The attributes the search gave with the name.
-FileKind KindOfEntry(const ListedEntry& entry) {
-  return KindOfAttributes(static_cast<const WIN32_FIND_DATAA*>(entry.listing)->dwFileAttributes);
-}
-
-bool ScanDirectory(const char* directory, EntryFilter accept, void* context) {
-  // The directory with a backslash and "*" joined on. Static: the run's own
-  // fixed storage, private to this file; a directory that does not fit it
-  // is longer than any command line can name.
-  static char pattern[kLongestWord + 3];
-  const std::size_t length = std::strlen(directory);
-  if (length > kLongestWord) return false;
-  std::memcpy(pattern, directory, length);
-  std::size_t end = length;
-  if (end > 0 && pattern[end - 1] != '/' && pattern[end - 1] != '\\') pattern[end++] = '\\';
-  pattern[end++] = '*';
-  pattern[end] = '\0';
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(pattern, &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool accepted = accept(ListedEntry{entry.cFileName, &entry}, context);
-  while (!accepted && FindNextFileA(search, &entry)) accepted = accept(ListedEntry{entry.cFileName, &entry}, context);
-  FindClose(search);
-  return accepted;
-}
-
-bool SameFileOnDisk(const char* first, const char* second) {
-  FileIdentity one;
-  FileIdentity other;
-  return IdentifyFile(first, one) && IdentifyFile(second, other) && SameIdentity(one, other);
-}
-
-int OpenForReading(const char* name) {
-  constexpr int kFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
-  LongPath path;
-  return KeepDiskFile(LongPathForm(name, path) ? _wopen(path, kFlags) : _open(name, kFlags));
-}
-
-int CreateNewFile(const char* name) {
-  // _O_EXCL fails on any file that stands there; a device name (NUL, CON)
-  // is no file to write the source into.
-  return KeepDiskFile(_open(name, kNewFileFlags, _S_IREAD | _S_IWRITE));
-}
-
-bool RemoveFile(const char* name) { return DeleteFileA(name) != 0; }
 
 void OpenOutputPlace(const char* name, OutputPlace& place) {
   const char* leaf = name;
@@ -376,30 +225,4 @@ void RemoveUnfinishedOutput() {
 void MarkArchive(const OutputPlace& place) {
   LongPath output;
   if (OutputPath(place, output)) SetFileAttributesW(output, FILE_ATTRIBUTE_ARCHIVE);
-}
-
-std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
-  return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
-}
-
-bool WriteBytes(int handle, const void* bytes, std::size_t count) {
-  if (count > INT_MAX) return false;
-  // A short write is a failure too: the rest is not retried.
-  return _write(handle, bytes, static_cast<unsigned>(count)) == static_cast<int>(count);
-}
-
-std::int64_t SeekFile(int handle, std::int64_t offset, SeekOrigin origin) {
-  return _lseeki64(handle, offset, origin == SeekOrigin::kStart ? SEEK_SET : SEEK_END);
-}
-
-bool CloseFile(int handle) { return _close(handle) == 0; }
-
-char* ReadProgramPath() {
-  // A path holds at most 32767 characters and its NUL; a longer answer in
-  // the ANSI code page is cut, and a cut path is no path. Static: the path
-  // is the run's own fixed storage, kept for all of it.
-  static char path[kLongestPath];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return nullptr;
-  return path;
 }
