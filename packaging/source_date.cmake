@@ -3,8 +3,8 @@
 # when git is found and the tree is a checkout of its own, else the date
 # of the newest entry of the changelog the packages carry (no git, a tree
 # without its history as a source archive unpacks, or one inside another
-# repository), never a file's time. So two builds of one commit give the same packages, and so do two
-# builds of one source archive.
+# repository), never a file's time. So two builds of one commit give the
+# same packages, and so do two builds of one source archive.
 
 # The newest entry's date, "Sat, 26 Dec 2026 00:00:00 +0000" in its
 # " -- Maintainer  date" line, in seconds.

@@ -17,8 +17,8 @@ cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAR
 cmake --build "$dir" -j "$jobs" --target $(for target in $targets; do echo "fuzz_$target"; done)
 
 # The runs print nothing until they end: say what runs, and for how long.
-echo "Running $(for target in $targets; do printf 'fuzz_%s ' "$target"; done)side by side for $seconds s" \
-  "(TARQUIL_FUZZ_SECONDS); logs in $dir/logs/"
+echo "Running $(for target in $targets; do printf 'fuzz_%s ' "$target"; done)side by side" \
+  "for $seconds s (TARQUIL_FUZZ_SECONDS); logs in $dir/logs/"
 rm -rf "$dir/corpus" "$dir/findings" "$dir/logs"
 mkdir -p "$dir/findings" "$dir/logs"
 pids=""

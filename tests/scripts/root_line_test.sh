@@ -29,11 +29,17 @@ chmod +x "$scratch"/bin/*
 PATH=$scratch/bin:$PATH
 
 status=0
-(. "$source/scripts/packages.sh" && need_packages cmake wine32:i386) 2>"$scratch/printed" || status=$?
+(. "$source/scripts/packages.sh" && need_packages cmake wine32:i386) 2>"$scratch/printed" ||
+  status=$?
 [ "$status" -eq 1 ] || { echo "need_packages ended with $status, not 1"; exit 1; }
 line=$(sed -n '/^Install them as root, or behind sudo, with:$/ { n; s/^  //p; }' "$scratch/printed")
 [ -n "$line" ] || { echo "no line to paste in:"; cat "$scratch/printed"; exit 1; }
-[ ! -e "$scratch/log" ] || { echo "something ran before the line was pasted:"; cat "$scratch/log"; exit 1; }
+if [ -e "$scratch/log" ]; then
+  echo "something ran before the line was pasted:"
+  cat "$scratch/log"
+  exit 1
+fi
 eval "sudo $line"
-printf '%s\n' "dpkg --add-architecture i386 root" "apt-get update root" "apt-get install root" >"$scratch/expected"
+printf '%s\n' "dpkg --add-architecture i386 root" "apt-get update root" "apt-get install root" \
+  >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/log"

@@ -57,7 +57,8 @@ check "a listing Wine breaks twice" 2 0 0 3 \
 whole output of run 3" --gtest_list_tests --gtest_filter=-Slow.*
 check "a listing broken three times fails with the last attempt's output" 3 0 1 3 \
   "partial output of run 3" --gtest_list_tests
-check "a test's run that fails is made once" 3 0 1 1 "partial output of run 1" --gtest_filter=Suite.Test
+check "a test's run that fails is made once" 3 0 1 1 "partial output of run 1" \
+  --gtest_filter=Suite.Test
 check "a test's status is its own" 0 3 3 1 \
   "partial output of run 1
 whole output of run 1" --gtest_filter=Suite.Test
