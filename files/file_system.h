@@ -159,9 +159,10 @@ void DiscardOutput(OutputPlace& place, int handle);
 // Removes the temporary file of a replacement that has not yet taken the
 // output's name, so that a signal or a console control event that ends the
 // process leaves the old output whole and nothing beside it (on Windows,
-// but for one that comes within the call that creates the file). Callable from a signal handler (Linux: one
-// unlinkat of a folder and a name stored before) and from a console
-// control handler's thread (Windows: one DeleteFileW); no lock, no heap.
+// but for one that comes within the call that creates the file). Callable
+// from a signal handler (Linux: one unlinkat of a folder and a name stored
+// before) and from a console control handler's thread (Windows: one
+// DeleteFileW); no lock, no heap.
 // Nothing to do when no replacement is under way, or while it has no name.
 void RemoveUnfinishedOutput();
 
