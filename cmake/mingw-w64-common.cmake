@@ -26,10 +26,12 @@ set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
 # Every test process runs in a console of its own: Wine gives none to a
 # process whose standard handles are pipes, as they are under CTest. The
 # loader is named by its path, so that each build runs under Wine of its
-# own bit width whatever `wine` on PATH is.
+# own bit width whatever `wine` on PATH is. A listing of a program's tests
+# that Wine breaks is tried again (tests/support/wine_emulator.sh).
 find_program(TARQUIL_WINE NAMES ${TARQUIL_WINE_LOADER} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(TARQUIL_WINE NAMES ${TARQUIL_WINE_LOADER})
 set(CMAKE_CROSSCOMPILING_EMULATOR
+    sh "${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_emulator.sh"
     ${TARQUIL_WINE} "${CMAKE_BINARY_DIR}/tests/support/pseudo_console_host.exe" --)
 # GoogleTest's test lists are asked for when CTest runs, not during the
 # build, so that building starts no Wine process.

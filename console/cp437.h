@@ -4,8 +4,9 @@
 
 // Code page 437: every byte value has a glyph, the control range included
 // (1 is a smiling face, 27 a left arrow, 127 a house). The terminal shows
-// the glyphs as UTF-8, the Win32 console as UTF-16. Byte 0 is shown as a blank (U+0020) and byte 255 as
-// the no-break space (U+00A0), so neither can disturb the terminal.
+// the glyphs as UTF-8, the Win32 console as UTF-16. Byte 0 is shown as a
+// blank (U+0020) and byte 255 as the no-break space (U+00A0), so neither
+// can disturb the terminal.
 
 // A glyph's UTF-8 bytes: every code page 437 glyph lies in the Basic
 // Multilingual Plane, so three bytes at most.

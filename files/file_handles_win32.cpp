@@ -1,10 +1,10 @@
 // Opening, creating and removing files, their reads, writes and seeks,
 // and the program's own path, on the C runtime's low-level handles and
 // Win32 calls. Every handle is binary (no CR LF translation, no end-of-file
-// byte 26), shared for reading and writing, and not inherited. Names go to
-// the "A" calls as typed, in the system's ANSI code page; an input too long
-// for them (MAX_PATH) is opened in the "\\?\" form of its full path,
-// through the "W" calls.
+// byte 26), shared for reading and writing, and not inherited. Names reach
+// the "W" calls in the exact wide characters typed, in the "\\?\" form of
+// the full path where one is too long to be taken as it stands (MAX_PATH);
+// the program's path comes back in the UTF-8 form the words have.
 
 #include "files/file_system.h"
 
@@ -22,16 +22,20 @@
 int OpenForReading(const char* name) {
   constexpr int kFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
   LongPath path;
-  return KeepDiskFile(LongPathForm(name, path) ? _wopen(path, kFlags) : _open(name, kFlags));
+  return WidePath(name, path) ? KeepDiskFile(_wopen(path, kFlags)) : -1;
 }
 
 int CreateNewFile(const char* name) {
   // _O_EXCL fails on any file that stands there; a device name (NUL, CON)
   // is no file to write the source into.
-  return KeepDiskFile(_open(name, kNewFileFlags, _S_IREAD | _S_IWRITE));
+  LongPath path;
+  return WidePath(name, path) ? KeepDiskFile(_wopen(path, kNewFileFlags, _S_IREAD | _S_IWRITE)) : -1;
 }
 
-bool RemoveFile(const char* name) { return DeleteFileA(name) != 0; }
+bool RemoveFile(const char* name) {
+  LongPath path;
+  return WidePath(name, path) && DeleteFileW(path) != 0;
+}
 
 std::int64_t ReadBytes(int handle, void* buffer, std::size_t count) {
   return _read(handle, buffer, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
@@ -50,11 +54,13 @@ std::int64_t SeekFile(int handle, std::int64_t offset, SeekOrigin origin) {
 bool CloseFile(int handle) { return _close(handle) == 0; }
 
 char* ReadProgramPath() {
-  // A path holds at most 32767 characters and its NUL; a longer answer in
-  // the ANSI code page is cut, and a cut path is no path. Static: the path
-  // is the run's own fixed storage, kept for all of it.
+  // A longer answer than the buffer holds is cut, and a cut path is no
+  // path. Static: the path is the run's own fixed storage, kept for all of
+  // it.
+  static LongPath wide;
   static char path[kLongestPath];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return nullptr;
+  const DWORD length = GetModuleFileNameW(nullptr, wide, kLongPathLimit);
+  if (length == 0 || length >= kLongPathLimit) return nullptr;
+  if (WideToBytes(reinterpret_cast<const char16_t*>(wide), path, sizeof path) == 0) return nullptr;
   return path;
 }

@@ -23,7 +23,7 @@ int KeepDiskFile(int handle) {
   return -1;
 }
 
-bool LongPathForm(const char* name, LongPath& path) { return ::LongPathForm(name, path, kLongPathLimit); }
+bool WidePath(const char* name, LongPath& path) { return ::WidePath(name, path, kLongPathLimit); }
 
 HANDLE OpenToLookAt(const wchar_t* path, DWORD flags) {
   return CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
@@ -31,9 +31,7 @@ HANDLE OpenToLookAt(const wchar_t* path, DWORD flags) {
 
 HANDLE OpenToLookAt(const char* name, DWORD flags) {
   LongPath path;
-  return LongPathForm(name, path)
-             ? OpenToLookAt(path, flags)
-             : CreateFileA(name, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+  return WidePath(name, path) ? OpenToLookAt(path, flags) : INVALID_HANDLE_VALUE;
 }
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {

@@ -8,6 +8,7 @@
 
 #include "files/file_system.h"
 #include "files/wide_path.h"
+#include "files/wide_text.h"
 
 // What the Windows files of the file system share: paths for the W calls,
 // looking at an entry without disturbing anyone who uses it, and keeping
@@ -15,15 +16,17 @@
 
 using LongPath = wchar_t[kLongPathLimit];
 
-// The longest path the system takes, with its terminating NUL.
-constexpr std::size_t kLongestPath = 32768;
+// Room for the UTF-8 form of the longest path the system takes, with its
+// NUL: the bytes of any name of the command line fit it too.
+constexpr std::size_t kLongestPath = kMostBytesPerWideUnit * kLongestPathCharacters + 1;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A new file, created only where nothing stands; binary, not inherited.
 constexpr int kNewFileFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
 
-bool LongPathForm(const char* name, LongPath& path);
+// name for the W calls (wide_path.h).
+bool WidePath(const char* name, LongPath& path);
 
 // A handle kept only when it reads or writes a file on a disk, not a
 // console, a pipe or a device such as NUL; any other is closed: -1.

@@ -1,9 +1,9 @@
 // The file system's lookups on Win32 calls: the existence test, what
 // stands at a path or under a listed name, and one file under two names.
-// Names go to the "A" calls as typed, in the system's ANSI code page; a
-// name or full path too long for them (MAX_PATH) reaches the existence test
-// and the same-file test in the "\\?\" form of its full path, through the
-// "W" calls.
+// Names reach the "W" calls in the exact wide characters typed (their
+// UTF-8 form converted back, wide_text.h), in the "\\?\" form of the full
+// path where one is too long to be taken as it stands (MAX_PATH); the
+// names a listing gives come back in the same UTF-8 form.
 
 #include "files/file_system.h"
 
@@ -13,6 +13,7 @@
 
 #include "files/file_information_win32.h"
 #include "files/longest_word.h"
+#include "files/wide_text.h"
 #include "files/windows_attributes.h"
 
 static_assert(kAttributeHidden == FILE_ATTRIBUTE_HIDDEN && kAttributeSystem == FILE_ATTRIBUTE_SYSTEM &&
@@ -21,16 +22,6 @@ static_assert(kAttributeHidden == FILE_ATTRIBUTE_HIDDEN && kAttributeSystem == F
               "the portable rules use the system's attribute bits");
 
 namespace {
-
-// Whether a search found an entry that counts as a file; closes it.
-template <typename Entry, typename NextEntry>
-bool FindsAFile(HANDLE search, Entry& entry, NextEntry next) {
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool found = CountsAsFile(entry.dwFileAttributes);
-  while (!found && next(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
-  FindClose(search);
-  return found;
-}
 
 // The volume serial number and file index of what stands at name; false
 // when it cannot be opened.
@@ -43,14 +34,17 @@ bool IdentifyFile(const char* name, FileIdentity& identity) {
 
 }  // namespace
 
+// The system's own search, with its wildcards and case rule; the first
+// entry that counts as a file ends it.
 bool FileExists(const char* name) {
   LongPath path;
-  if (LongPathForm(name, path)) {
-    WIN32_FIND_DATAW entry;
-    return FindsAFile(FindFirstFileW(path, &entry), entry, FindNextFileW);
-  }
-  WIN32_FIND_DATAA entry;
-  return FindsAFile(FindFirstFileA(name, &entry), entry, FindNextFileA);
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = WidePath(name, path) ? FindFirstFileW(path, &entry) : INVALID_HANDLE_VALUE;
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = CountsAsFile(entry.dwFileAttributes);
+  while (!found && FindNextFileW(search, &entry)) found = CountsAsFile(entry.dwFileAttributes);
+  FindClose(search);
+  return found;
 }
 
 namespace {
@@ -62,13 +56,25 @@ FileKind KindOfAttributes(DWORD attributes) {
   return FileKind::kRegular;
 }
 
+// Hands the search's entry to accept under its UTF-8 name; an entry whose
+// name does not convert is passed over.
+bool Offer(const WIN32_FIND_DATAW& entry, EntryFilter accept, void* context) {
+  // At most MAX_PATH characters of three bytes at most, and the NUL.
+  static char name[kMostBytesPerWideUnit * MAX_PATH + 1];
+  if (WideToBytes(reinterpret_cast<const char16_t*>(entry.cFileName), name, sizeof name) == 0) return false;
+  return accept(ListedEntry{name, &entry}, context);
+}
+
 }  // namespace
 
-FileKind KindOfFile(const char* path) { return KindOfAttributes(GetFileAttributesA(path)); }
+FileKind KindOfFile(const char* path) {
+  LongPath wide;
+  return KindOfAttributes(WidePath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES);
+}
 
 // The attributes the search gave with the name.
 FileKind KindOfEntry(const ListedEntry& entry) {
-  return KindOfAttributes(static_cast<const WIN32_FIND_DATAA*>(entry.listing)->dwFileAttributes);
+  return KindOfAttributes(static_cast<const WIN32_FIND_DATAW*>(entry.listing)->dwFileAttributes);
 }
 
 bool ScanDirectory(const char* directory, EntryFilter accept, void* context) {
@@ -83,11 +89,12 @@ bool ScanDirectory(const char* directory, EntryFilter accept, void* context) {
   if (end > 0 && pattern[end - 1] != '/' && pattern[end - 1] != '\\') pattern[end++] = '\\';
   pattern[end++] = '*';
   pattern[end] = '\0';
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(pattern, &entry);
+  LongPath path;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = WidePath(pattern, path) ? FindFirstFileW(path, &entry) : INVALID_HANDLE_VALUE;
   if (search == INVALID_HANDLE_VALUE) return false;
-  bool accepted = accept(ListedEntry{entry.cFileName, &entry}, context);
-  while (!accepted && FindNextFileA(search, &entry)) accepted = accept(ListedEntry{entry.cFileName, &entry}, context);
+  bool accepted = Offer(entry, accept, context);
+  while (!accepted && FindNextFileW(search, &entry)) accepted = Offer(entry, accept, context);
   FindClose(search);
   return accepted;
 }

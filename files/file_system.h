@@ -10,6 +10,9 @@
 // same on every platform. A handle is an integer of the platform's
 // low-level file interface; a negative one stands for no file. Bytes pass
 // unchanged both ways: no line-end translation, no end-of-file character.
+// A name is bytes: on Linux as the process received it, on Windows the
+// UTF-8 form of the wide command line (wide_text.h), which reaches the
+// system's "W" calls as the exact wide characters typed.
 
 // ---- Looking for files
 
@@ -17,7 +20,7 @@
 // "?" as wildcards), finds at least one entry that counts as an existing
 // file. Each platform answers in its own way: Linux by the name rules of
 // name_search.h over ScanDirectory and the kinds below, Windows by the
-// system's own search (FindFirstFileA) and its directory, hidden and system
+// system's own search (FindFirstFileW) and its directory, hidden and system
 // attributes. A search that cannot be made finds nothing.
 bool FileExists(const char* name);
 

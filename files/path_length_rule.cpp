@@ -1,5 +1,5 @@
 #include "files/path_length_rule.h"
 
 bool NeedsLongPathForm(std::size_t nameCharacters, std::size_t fullPathCharacters) {
-  return nameCharacters >= kAnsiPathLimit || fullPathCharacters >= kAnsiPathLimit;
+  return nameCharacters >= kPlainPathLimit || fullPathCharacters >= kPlainPathLimit;
 }

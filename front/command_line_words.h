@@ -5,8 +5,8 @@
 // The words of one command-line string, where the platform hands the process
 // a single string rather than an argument vector.
 
-// A command line holds at most 32767 characters; in the ANSI code page one
-// takes at most three bytes.
+// A command line holds at most 32767 characters; in the UTF-8 form that
+// Windows words take (files/wide_text.h) one takes at most three bytes.
 inline constexpr std::size_t kMostCommandLineBytes = 3 * 32767;
 // Each word takes at least one character and the separator before it.
 inline constexpr std::size_t kMostWords = 32767 / 2;
@@ -27,6 +27,8 @@ struct CommandLineWords {
 // and a run may start and end anywhere inside a word. A backslash directly
 // before a double quote stands for that quote, inside a run or outside, and
 // neither opens nor closes one; every other backslash is an ordinary byte.
+// Only these ASCII bytes count: in a UTF-8 line no other character holds
+// one, so a fullwidth quote or backslash is a character like any other.
 // A word made only of an empty run is an empty word. "*" and "?" are bytes
 // like any other: nothing is expanded.
 //

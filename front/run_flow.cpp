@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "front/ansi_text.h"
 #include "front/exit_status.h"
 #include "front/input_file.h"
 #include "front/mode_word.h"
@@ -85,43 +86,51 @@ void ShowCompletion(GenerateResult result, const char* inputName, const char* ou
   }
 }
 
+// The two names as the screen shows them.
+struct ShownNames {
+  const char* input;
+  const char* output;
+};
+
 // Everything from the existing-output question on, on the output's place:
 // its folder opened once, before the question, so that every step on the
 // output works in the folder the question was about.
 int MakeOutput(const char* inputName, OutputPlace& place, const char* functionName, OutputMode mode,
-               TextAttribute savedAttribute) {
-  const char* outputName = place.name;
+               const ShownNames& shown, TextAttribute savedAttribute) {
   // A link, a FIFO, a device and the like are never followed or replaced:
   // no question, and the creation below refuses them.
-  const bool asked = place.standing != OutputStanding::kOther && FileExists(outputName);
-  if (asked && !AllowOverwrite(outputName, savedAttribute)) return kOverwriteDeclined;
+  const bool asked = place.standing != OutputStanding::kOther && FileExists(place.name);
+  if (asked && !AllowOverwrite(shown.output, savedAttribute)) return kOverwriteDeclined;
 
   // The input is opened before the old output is touched, so that an input
   // that cannot be read never costs the user the file they agreed to
   // replace.
   const MeasuredInput input = OpenInput(inputName);
-  ConsoleWrite("Opening source      file : %s\r\n", inputName);
+  ConsoleWrite("Opening source      file : %s\r\n", shown.input);
   if (input.handle < 0) {
-    ConsoleWrite("%s cannot be opened\r\n", inputName);
+    ConsoleWrite("%s cannot be opened\r\n", shown.input);
     return kInputUnreadable;
   }
   // A longer input is announced: the generator cuts it.
   if (input.length > kMostEmbeddedBytes) ShowSizeWarning(savedAttribute);
 
-  ConsoleWrite("Opening destination file : %s\r\n\r\n", outputName);
+  ConsoleWrite("Opening destination file : %s\r\n\r\n", shown.output);
   // After a yes the file the prompt was about is replaced, and only while
   // it is still the one there; otherwise the output is created new, never
   // over what stands there.
   const int output = CreateOutput(place, asked && place.standing == OutputStanding::kFile);
   if (output < 0) {
-    ConsoleWrite("%s cannot be created\r\n", outputName);
+    ConsoleWrite("%s cannot be created\r\n", shown.output);
     CloseFile(input.handle);
     return kOutputNotCreated;
   }
 
   SetForeground(kWhite);
   ConsoleWrite("Working... ");
-  GenerateResult result = GenerateSource(input, output, functionName, mode, place.leaf);
+  // An object is named after OutputFile as an assembler names it after its
+  // source, in the bytes the code page gives the name.
+  const char* moduleName = ToAnsiText(place.leaf, AnsiWord::kModuleName).bytes;
+  GenerateResult result = GenerateSource(input, output, functionName, mode, moduleName);
   // Output first, then input. The output is completed before the
   // completion line: a close can report bytes that never reached the disk,
   // and a replacement takes the old file's name only now.
@@ -133,11 +142,11 @@ int MakeOutput(const char* inputName, OutputPlace& place, const char* functionNa
     DiscardOutput(place, output);
   }
   if (completion == OutputCompletion::kNotReplaced) {
-    ShowReplacementFailure(outputName, savedAttribute);
+    ShowReplacementFailure(shown.output, savedAttribute);
     CloseFile(input.handle);
     return kOutputNotCreated;
   }
-  ShowCompletion(result, inputName, outputName, savedAttribute);
+  ShowCompletion(result, shown.input, shown.output, savedAttribute);
   if (result == GenerateResult::kCompleted) MarkArchive(place);
   CloseFile(input.handle);
   return result == GenerateResult::kCompleted ? kCompleted : kGenerationFailed;
@@ -157,13 +166,22 @@ int RunFlow(int argumentCount, char** arguments) {
   }
   const char* inputName = arguments[1];
   const char* outputName = arguments[2];
-  const char* functionName = arguments[3];
+  const ShownNames shown = {ToAnsiText(inputName, AnsiWord::kInputName).bytes,
+                            ToAnsiText(outputName, AnsiWord::kOutputName).bytes};
 
   if (!FileExists(inputName)) {
-    ConsoleWrite("%s not found\r\n", inputName);
+    ConsoleWrite("%s not found\r\n", shown.input);
     return kInputNotFound;
   }
   const OutputMode mode = argumentCount >= 5 ? ModeFromWord(arguments[4]) : ClipperModule;
+  // The output takes FunctionName in the code page's bytes: a character it
+  // lacks would leave a name nobody typed.
+  const AnsiText function = ToAnsiText(arguments[3], AnsiWord::kFunctionName);
+  if (!function.whole) {
+    ConsoleWrite("FunctionName must use only characters of the ANSI code page\r\n");
+    return kUsage;
+  }
+  const char* functionName = function.bytes;
   // An object file's names have a length byte, and the ClipperObject's
   // routine calls __retclen: refused before any file is touched.
   const NameFit fit = FitOfFunctionName(mode, functionName);
@@ -176,7 +194,7 @@ int RunFlow(int argumentCount, char** arguments) {
 
   OutputPlace place;
   OpenOutputPlace(outputName, place);
-  const int status = MakeOutput(inputName, place, functionName, mode, savedAttribute);
+  const int status = MakeOutput(inputName, place, functionName, mode, shown, savedAttribute);
   CloseOutputPlace(place);
   return status;
 }

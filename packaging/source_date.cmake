@@ -1,9 +1,10 @@
 # The time every file in the packages carries, in seconds since 1970, as
-# source_date: SOURCE_DATE_EPOCH when it is set, else the last commit's,
-# else the date of the newest entry of the changelog the packages carry (a
-# tree without its history, as a source archive unpacks), never a file's
-# time. So two builds of one commit give the same packages, and so do two
-# builds of one source archive.
+# source_date: SOURCE_DATE_EPOCH when it is set, else the last commit's
+# when git is found and the tree is a checkout of its own, else the date
+# of the newest entry of the changelog the packages carry (no git, a tree
+# without its history as a source archive unpacks, or one inside another
+# repository), never a file's time. So two builds of one commit give the
+# same packages, and so do two builds of one source archive.
 
 # The newest entry's date, "Sat, 26 Dec 2026 00:00:00 +0000" in its
 # " -- Maintainer  date" line, in seconds.

@@ -16,6 +16,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARQUIL_FUZZ=ON -DTARQUIL_TESTS=OFF
 cmake --build "$dir" -j "$jobs" --target $(for target in $targets; do echo "fuzz_$target"; done)
 
+# The runs print nothing until they end: say what runs, and for how long.
+echo "Running $(for target in $targets; do printf 'fuzz_%s ' "$target"; done)side by side" \
+  "for $seconds s (TARQUIL_FUZZ_SECONDS); logs in $dir/logs/"
 rm -rf "$dir/corpus" "$dir/findings" "$dir/logs"
 mkdir -p "$dir/findings" "$dir/logs"
 pids=""

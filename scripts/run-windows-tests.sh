@@ -30,7 +30,11 @@ run_suite() (
   # The prefix's server lives until the end, so that every Wine process
   # starts warm; it is ended however the suite ends.
   trap 'wineserver -k 2>/dev/null || true' EXIT
-  wineserver -p
+  # A server that runs for the prefix already (one that a killed run left
+  # behind) makes -p fail, silently: the suite then uses that one, and a
+  # server that cannot start at all stops the first Wine start below.
+  wineserver -p ||
+    echo "run-windows-tests.sh: wineserver -p failed (a server for $WINEPREFIX runs already?)" >&2
   # The first start makes the prefix; its background processes must not be
   # left holding the build's output pipes.
   "$loader" cmd.exe /c exit >/dev/null 2>&1 </dev/null

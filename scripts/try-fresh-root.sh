@@ -65,8 +65,9 @@ for command in scripts/quick-start.sh scripts/run-tests.sh; do
   log=$root.$(basename "$command" .sh).$as.log
   step "$command as $as"
   if ! try "$command" >"$log" 2>&1; then
-    # The lines it asks root to run, indented below "Install them as root with:".
-    lines=$(sed -n '/^Install them as root with:$/,$ s/^  //p' "$log")
+    # The line it asks root to run, indented below "Install them as root, or
+    # behind sudo, with:".
+    lines=$(sed -n '/^Install them as root, or behind sudo, with:$/,$ s/^  //p' "$log")
     if [ "$as" = root ] || [ -z "$lines" ]; then
       tail -n 40 "$log"
       echo "FAILED (log $log)"

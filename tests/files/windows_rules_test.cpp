@@ -18,7 +18,7 @@ TEST(WindowsRules, NamesOf260CharactersOrMoreTakeTheLongForm) {
   const Case cases[] = {
       {0, 0, false},
       {8, 40, false},     // a short name in a short folder
-      {8, 259, false},    // the longest full path the A calls take
+      {8, 259, false},    // the longest full path taken as it stands
       {8, 260, true},     // one more: MAX_PATH has no room left for the NUL
       {259, 259, false},  // a name of the longest length, already full
       {259, 260, true},

@@ -67,6 +67,11 @@ TEST(SplitCommandLine, FormsTheWordsAfterTheProgramName) {
       {"tarquil *.bin ?.asm", {"*.bin", "?.asm"}},
       {"tarquil \"*\" ?", {"*", "?"}},
       {"tarquil \x82t\xE9 \xFF", {"\x82t\xE9", "\xFF"}},
+      // Windows words in UTF-8: a fullwidth quote (EF BC 82) or backslash
+      // (EF BC BC) is no quote and no backslash.
+      {"tarquil a\xEF\xBC\x82" "b c", {"a\xEF\xBC\x82" "b", "c"}},
+      {"tarquil \"a\xEF\xBC\xBC\" b", {"a\xEF\xBC\xBC", "b"}},  // it takes no quote
+      {"tarquil ..\xEF\xBC\xBCx.c", {"..\xEF\xBC\xBCx.c"}},
       {"tarquil /C /asm x", {"/C", "/asm", "x"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(Words(c.line), c.words) << c.line;

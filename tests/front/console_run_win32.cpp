@@ -131,6 +131,34 @@ bool ConsoleRun::Start(const std::string& commandLine, bool console, const std::
   return true;
 }
 
+namespace {
+
+// An ANSI text of the test's own (a path) in wide characters.
+std::wstring Widen(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
+  return wide;
+}
+
+}  // namespace
+
+int ConsoleRun::RunWide(const std::wstring& commandLine, const std::wstring& program) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::wstring line = commandLine;  // CreateProcessW may write into it
+  const std::wstring path = program.empty() ? Widen(TarquilPath()) : program;
+  if (!CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, Widen(dir_.path()).c_str(),
+                      &startup, &process)) {
+    ADD_FAILURE() << "cannot start a program by CreateProcessW: error " << GetLastError();
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  process_ = process.hProcess;
+  return Finish();
+}
+
 bool ConsoleRun::WaitForText(const std::string& text) {
   const int rows = expected->rows();
   const int columns = expected->columns();
@@ -208,6 +236,8 @@ void ConsoleRun::ExpectScreen() {
 }
 
 std::string ConsoleRun::Path(const std::string& name) const { return dir_.path() + "\\" + name; }
+
+std::wstring ConsoleRun::WidePath(const std::wstring& name) const { return Widen(dir_.path()) + L"\\" + name; }
 
 void ConsoleRun::Write(const std::string& name, const std::string& bytes) const { WriteFile(Path(name), bytes); }
 

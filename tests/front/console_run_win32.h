@@ -43,6 +43,10 @@ class ConsoleRun : public ::testing::Test {
   // WaitForText waits up to 10 seconds until the screen shows text, Finish
   // returns what Run returns.
   bool Start(const std::string& commandLine, bool console = true, const std::string& program = TarquilPath());
+  // Runs the tool (or the program at a wide path) as Run does, but
+  // started by CreateProcessW with a wide command line, as cmd.exe starts
+  // every program: characters outside the ANSI code page reach it only so.
+  int RunWide(const std::wstring& commandLine, const std::wstring& program = std::wstring());
   bool WaitForText(const std::string& text);
   int Finish();
   // Sets the console's output code page (437 unless a case sets another)
@@ -55,6 +59,7 @@ class ConsoleRun : public ::testing::Test {
 
   // The working directory's files; names relative to it.
   std::string Path(const std::string& name) const;
+  std::wstring WidePath(const std::wstring& name) const;
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;

@@ -1,4 +1,3 @@
-#include "front/mode_word.h"
 #include "front/name_compare.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +30,6 @@ TEST(SameNameIgnoringCase, FoldsOnlyTheAsciiLetters) {
     EXPECT_EQ(SameNameIgnoringCase(c.first, c.second), c.same) << c.first << " / " << c.second;
     EXPECT_EQ(SameNameIgnoringCase(c.second, c.first), c.same) << c.second << " / " << c.first;
   }
-}
-
-struct ModeCase {
-  const char* word;
-  OutputMode mode;
-};
-
-TEST(ModeFromWord, OnlyAsmAndCChangeTheForm) {
-  const ModeCase cases[] = {
-      {"/ASM", AsmModule}, {"/asm", AsmModule}, {"/Asm", AsmModule}, {"/C", CFunction},
-      {"/c", CFunction},   {"/CLP", ClipperModule}, {"/clp", ClipperModule},
-      {"ASM", ClipperModule},   // no slash
-      {"C", ClipperModule},     {"/ASM ", ClipperModule}, {"/AS", ClipperModule},
-      {"/CC", ClipperModule},   {"-c", ClipperModule},    {"", ClipperModule},
-  };
-  for (const ModeCase& c : cases) EXPECT_EQ(ModeFromWord(c.word), c.mode) << "\"" << c.word << "\"";
 }
 
 }  // namespace

@@ -43,6 +43,15 @@ field Architecture "$(dpkg --print-architecture)"
 field Depends 'libc6\( (>= [0-9.]*)\)\?'
 # The maintainer as Name <address>, which Debian's tools can read.
 field Maintainer '[^<>]* <[^<>@ ]*@[^<>@ ]*>'
+# The description names every form, the object files too.
+description=$("$dpkg_deb" -f "$deb" Description | tr '\n' ' ' | tr -s ' ')
+for form in "a source or an object file" "module for Clipper," "a plain assembler data module," \
+            "C function" "also as 16-bit OMF object files"; do
+  case $description in
+    *"$form"*) ;;
+    *) echo "Description lacks '$form': $description"; exit 1 ;;
+  esac
+done
 
 "$dpkg_deb" -x "$deb" "$scratch/root"
 printf 'ABC' >"$scratch/abc.bin"

@@ -28,9 +28,11 @@ fi
 for text in "$top"/*.txt; do
   [ "$(tr -cd '\r' <"$text" | wc -c)" -eq "$(tr -cd '\n' <"$text" | wc -c)" ] || { echo "$text has bare line feeds"; exit 1; }
 done
-# The README is the one for Windows: tarquil.exe at a command prompt, the
-# statuses, the manual beside it.
-for line in "tarquil.exe InputFile OutputFile FunctionName \[/CLP|/ASM|/C\]" "74  a read or write failed" \
-            "The manual is tarquil.txt, beside tarquil.exe"; do
+# The README is the one for Windows: tarquil.exe at a command prompt with
+# all five forms, the statuses, the manual beside it.
+for line in "tarquil.exe InputFile OutputFile FunctionName \[/CLP|/ASM|/C|/OBJ|/ASMOBJ\]" \
+            "/OBJ     the Clipper module as an object file" \
+            "/ASMOBJ  the assembler data module as an object file" "74  a read or write failed" \
+            "The manual is tarquil.txt, beside tarquil.exe: every rule of the five"; do
   grep -q "$line" "$top/README.txt" || { echo "README.txt lacks: $line"; exit 1; }
 done
