@@ -100,6 +100,11 @@ enum class OutputStanding {
 // the place is closed. Where another program already holds the folder for
 // deletion, Windows opens it with delete sharing instead and checks, once
 // the question is answered, that the path still leads to it.
+//
+// An old file that stands there (kFile) is held open too, without access
+// to its bytes, from before the question to its replacement's rename, so
+// that its number cannot pass to a file made after it meanwhile: while it
+// is held, a file under the name with its identity is that file.
 struct OutputPlace {
   const char* name;            // OutputFile as typed
   const char* leaf;            // its last component, inside name
@@ -107,8 +112,11 @@ struct OutputPlace {
   bool folderHeld;             // nobody can rename the folder while it is open
   FileIdentity folderIdentity;  // of the folder, checked again when not held
   OutputStanding standing;
+  std::intptr_t oldFile;        // the platform's handle on the file; -1: none
   FileIdentity identity;        // of the file, when standing is kFile
   std::uint32_t permissions;    // its permission bits (Linux), when kFile
+  std::uint32_t owner;          // its owner and group (Linux), when kFile
+  std::uint32_t group;
   bool replacing;               // set by CreateOutput: a replacement under way
 };
 
@@ -131,9 +139,11 @@ void CloseOutputPlace(OutputPlace& place);
 // which stays under the name, whole, until CompleteOutput renames the
 // finished file over it. Linux makes it an unnamed file in the folder
 // (O_TMPFILE) where the file system allows, otherwise one under a
-// temporary name, private to the old file's permission bits; Windows one
-// under a temporary name. Whatever ends the run before that rename leaves
-// the old output as it was.
+// temporary name, open to its owner alone; Windows one under a temporary
+// name. A folder that would refuse the rename (Linux: the folder or the
+// old file append-only or immutable; Windows: a read-only old file) gets
+// none. Whatever ends the run before that rename leaves the old output as
+// it was.
 int CreateOutput(OutputPlace& place, bool replace);
 
 // What became of an output whose generation went through.
@@ -144,11 +154,13 @@ enum class OutputCompletion {
 };
 
 // Ends an output that was written in full: a new one is closed; a
-// replacement is given the old file's permission bits (Linux: 0777 of
-// them, setuid, setgid and sticky dropped), flushed to the disk, closed,
-// and then, provided the file under the name is still the one that stood
-// there, renamed over it in one step. Any failure on the way removes the
-// replacement and leaves the old output byte for byte.
+// replacement is given who may reach the old file (Linux: 0777 of its
+// permission bits, setuid, setgid and sticky dropped; its owner and group
+// where the system allows, and where the group cannot be kept the group's
+// bits become the others'; its access ACL, or none where it had none),
+// flushed to the disk, closed, and then, provided the file under the name
+// is still the held old one, renamed over it in one step. Any failure on
+// the way removes the replacement and leaves the old output byte for byte.
 OutputCompletion CompleteOutput(OutputPlace& place, int handle);
 
 // Ends an output whose generation failed: a new one is closed and keeps
@@ -161,8 +173,8 @@ void DiscardOutput(OutputPlace& place, int handle);
 // process leaves the old output whole and nothing beside it (on Windows,
 // but for one that comes within the call that creates the file). Callable
 // from a signal handler (Linux: one unlinkat of a folder and a name stored
-// before) and from a console control handler's thread (Windows: one
-// DeleteFileW); no lock, no heap.
+// before; signals wait while a name is made and recorded) and from a console
+// control handler's thread (Windows: one DeleteFileW); no lock, no heap.
 // Nothing to do when no replacement is under way, or while it has no name.
 void RemoveUnfinishedOutput();
 

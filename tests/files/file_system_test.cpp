@@ -3,7 +3,6 @@
 // binary reads and writes, 64-bit seeks.
 
 #include "files/file_system.h"
-#include "files/temporary_name.h"
 
 #include <gtest/gtest.h>
 
@@ -96,24 +95,6 @@ TEST(FileSystem, TellsFilesApartByVolumeAndIndex) {
   for (const Case& c : cases) {
     EXPECT_EQ(SameIdentity(c.one, c.other), c.same) << c.one.volume << ":" << c.one.index << " / " << c.other.volume
                                                     << ":" << c.other.index;
-  }
-}
-
-TEST(FileSystem, NamesTheReplacementByProcessAndAttempt) {
-  struct Case {
-    std::uint32_t process;
-    int attempt;
-    const char* name;
-  };
-  const Case cases[] = {
-      {0, 0, "tarquil-0-0.tmp"},
-      {4711, 3, "tarquil-4711-3.tmp"},
-      {4294967295u, 9, "tarquil-4294967295-9.tmp"},  // the longest
-  };
-  for (const Case& c : cases) {
-    char name[kTemporaryNameSize];
-    MakeTemporaryName(c.process, c.attempt, name);
-    EXPECT_STREQ(name, c.name);
   }
 }
 

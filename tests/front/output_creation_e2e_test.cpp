@@ -30,6 +30,7 @@
 #include "tests/front/detached_run.h"
 #include "tests/front/terminal_run.h"
 #include "tests/front/tool_screens.h"
+#include "tests/support/access_list_posix.h"
 #include "tests/support/process_state_posix.h"
 #include "version.h"
 
@@ -105,13 +106,23 @@ const std::vector<std::string> kFailingRead = FailingCall("in.bin", "trace=read 
 const std::vector<std::string> kHeldFirstRead =
     FailingCall("in.bin", "trace=read -e inject=read:delay_exit=2000000:when=1");
 
-// strace makes every call of a kind fail with an I/O error, wherever it
-// is made: the flush of a replacement, or its rename over the old file.
-std::vector<std::string> EveryCallFails(const std::string& calls) {
+// strace tampers with the tool's calls as rules say.
+std::vector<std::string> Tampered(const std::string& rules) {
   return {"/bin/sh", "-c",
-          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" -qq -o /dev/null -e trace=" +
-              calls + " -e inject=" + calls + ":error=EIO \"$@\"",
+          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" -qq -o /dev/null " + rules +
+              " \"$@\"",
           TARQUIL_STRACE};
+}
+// strace makes every call of a kind fail, wherever it is made: the flush
+// of a replacement, or its rename over the old file, for instance.
+std::vector<std::string> EveryCallFails(const std::string& calls, const std::string& error = "EIO") {
+  return Tampered("-e trace=" + calls + " -e inject=" + calls + ":error=" + error);
+}
+// strace makes the opens in the output's folder by descriptor fail when
+// strace's when says ("2", "2+"): the first holds the old file, the second
+// makes the unnamed replacement, the third a named one.
+std::vector<std::string> FolderOpenFails(const std::string& when, const std::string& error) {
+  return Tampered("-e trace=openat -P \"$PWD\" -e inject=openat:error=" + error + ":when=" + when);
 }
 const std::vector<std::string> kFailingFlush = EveryCallFails("fsync");
 // A umask that takes group write away from every new file.
@@ -210,6 +221,23 @@ void LeaveNoDescriptorForTheOutput(const WorkDir&, pid_t started) {
 // The first bytes of the Clipper module the tool writes for "ABC".
 std::string FirstBytesOfTheModule(std::size_t count) { return kModuleStart.substr(0, count); }
 
+// One prefix program after another.
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+void WriteOldOutput(const WorkDir& dir) { dir.Write("out.asm", kOld); }
+void KeepsTheOldOutput(const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }
+void ReplacesTheOldOutput(const WorkDir& dir) { EXPECT_TRUE(IsGenerated(dir.Read("out.asm"))); }
+
+// An access ACL: a named user may read and write, the owning group nothing.
+const std::string kNamedUserList = AccessListBytes({{kOwnerEntry, 6, 0},
+                                                    {kUserEntry, 6, 4321},
+                                                    {kOwningGroupEntry, 0, 0},
+                                                    {kMaskEntry, 6, 0},
+                                                    {kOthersEntry, 0, 0}});
+
 enum class Ending {
   kCannotBeOpened,
   kCannotBeCreated,
@@ -217,6 +245,7 @@ enum class Ending {
   kCloseFailed,  // after the whole output and the full bar
   kReadFailed,   // after the one data line and the full bar
   kNotReplaced,  // written in full, then the old file could not be replaced
+  kEndedBySignal,  // after the whole output and the full bar, nothing more
   kDone,
 };
 
@@ -341,6 +370,77 @@ const CreationCase kCases[] = {
     {"failed rename of a replacement", "in.bin", "out.asm", [](const WorkDir& dir) { dir.Write("out.asm", kOld); },
      "y", nullptr, kFailingRename, 73, Ending::kNotReplaced,
      [](const WorkDir& dir) { EXPECT_EQ(dir.Read("out.asm"), kOld); }},
+    // Each step of a replacement that fails. The old output cannot be
+    // held: there is nothing the question could be about.
+    {"old output that cannot be held", "in.bin", "out.asm", WriteOldOutput, nullptr, nullptr,
+     FolderOpenFails("1", "EACCES"), 73, Ending::kCannotBeCreated, KeepsTheOldOutput},
+    {"old output held but not told", "in.bin", "out.asm", WriteOldOutput, nullptr, nullptr,
+     FailingCall("out.asm", "trace=newfstatat -e inject=newfstatat:error=EIO:when=1"), 73, Ending::kCannotBeCreated,
+     KeepsTheOldOutput},
+    // The unnamed replacement refused by a file system without such
+    // files, a kernel older than them, one that refuses the flag, or a
+    // sandbox: a named one is made instead.
+    {"no unnamed files: EOPNOTSUPP", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     FolderOpenFails("2", "EOPNOTSUPP"), 0, Ending::kDone, ReplacesTheOldOutput},
+    {"no unnamed files: EISDIR", "in.bin", "out.asm", WriteOldOutput, "y", nullptr, FolderOpenFails("2", "EISDIR"),
+     0, Ending::kDone, ReplacesTheOldOutput},
+    {"no unnamed files: EINVAL", "in.bin", "out.asm", WriteOldOutput, "y", nullptr, FolderOpenFails("2", "EINVAL"),
+     0, Ending::kDone, ReplacesTheOldOutput},
+    {"no unnamed files: ENOSYS", "in.bin", "out.asm", WriteOldOutput, "y", nullptr, FolderOpenFails("2", "ENOSYS"),
+     0, Ending::kDone, ReplacesTheOldOutput},
+    {"no unnamed files: EPERM", "in.bin", "out.asm", WriteOldOutput, "y", nullptr, FolderOpenFails("2", "EPERM"), 0,
+     Ending::kDone, ReplacesTheOldOutput},
+    // A folder that takes no file at all takes no named one either: not
+    // tried (here it would be made).
+    {"no file in the folder: EACCES", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     FolderOpenFails("2", "EACCES"), 73, Ending::kCannotBeCreated, KeepsTheOldOutput},
+    {"named replacement that cannot be made", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     FolderOpenFails("2+", "EOPNOTSUPP"), 73, Ending::kCannotBeCreated, KeepsTheOldOutput},
+    // A named replacement whose generation fails is removed.
+    {"named replacement of a failed generation", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     Joined(kNoFileGrowth, FolderOpenFails("2", "EOPNOTSUPP")), 74, Ending::kWriteFailed, KeepsTheOldOutput},
+    // A user without the privilege to link a descriptor by itself (as
+    // Debian's kernel refuses AT_EMPTY_PATH): the /proc name is linked.
+    {"descriptor linked by its /proc name", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     Tampered("-e trace=linkat -e inject=linkat:error=ENOENT:when=1"), 0, Ending::kDone, ReplacesTheOldOutput},
+    {"unnamed replacement that cannot be named", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     EveryCallFails("linkat", "ENOENT"), 73, Ending::kNotReplaced, KeepsTheOldOutput},
+    // A signal that comes while the temporary name is made waits until the
+    // name is recorded, so that its handler removes it.
+    {"signal while the replacement is named", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     Tampered("-e trace=linkat -e inject=linkat:signal=SIGTERM:when=1"), 128 + SIGTERM, Ending::kEndedBySignal,
+     KeepsTheOldOutput},
+    // Where neither the owner nor the group can be kept, the group gets
+    // the others' bits: no group gains access.
+    {"group that cannot be kept", "in.bin", "out.asm",
+     [](const WorkDir& dir) {
+       dir.Write("out.asm", kOld);
+       dir.Chmod("out.asm", 0674);
+     },
+     "y", nullptr, EveryCallFails("fchown", "EPERM"), 0, Ending::kDone,
+     [](const WorkDir& dir) {
+       EXPECT_EQ(PermissionsOf(dir, "out.asm"), 0644u);
+       EXPECT_TRUE(IsGenerated(dir.Read("out.asm")));
+     }},
+    {"permission bits that cannot be set", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     EveryCallFails("fchmod"), 73, Ending::kNotReplaced, KeepsTheOldOutput},
+    {"access list that cannot be read", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     EveryCallFails("getxattr"), 73, Ending::kNotReplaced, KeepsTheOldOutput},
+    {"inherited access list that cannot be removed", "in.bin", "out.asm", WriteOldOutput, "y", nullptr,
+     EveryCallFails("fremovexattr"), 73, Ending::kNotReplaced, KeepsTheOldOutput},
+    {"access list that cannot be carried", "in.bin", "out.asm",
+     [](const WorkDir& dir) {
+       dir.Write("out.asm", kOld);
+       ASSERT_TRUE(SetAccessList(dir / "out.asm", kNamedUserList)) << std::strerror(errno);
+     },
+     "y", nullptr, EveryCallFails("fsetxattr"), 73, Ending::kNotReplaced,
+     [](const WorkDir& dir) {
+       EXPECT_EQ(dir.Read("out.asm"), kOld);
+       EXPECT_EQ(AccessListOf(dir / "out.asm"), kNamedUserList);
+     }},
+    // Flags that cannot be read refuse nothing: the rename is tried.
+    {"flags that cannot be read", "in.bin", "out.asm", WriteOldOutput, "y", nullptr, EveryCallFails("statx"), 0,
+     Ending::kDone, ReplacesTheOldOutput},
     // A replacement keeps the old file's permission bits, whatever the
     // umask: private stays private, group write stays.
     {"private old output", "in.bin", "out.asm",
@@ -437,7 +537,9 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
         } else {
           const int row = ExpectWorking(*expected);
           if (c.ending != Ending::kWriteFailed) ExpectBar(*expected, row, 57);
-          if (c.ending == Ending::kNotReplaced) {
+          if (c.ending == Ending::kEndedBySignal) {
+            // Nothing after the bar.
+          } else if (c.ending == Ending::kNotReplaced) {
             ExpectFail(*expected, std::string(c.output) + " cannot be created");
           } else {
             ExpectFail(*expected, c.ending == Ending::kReadFailed ? std::string("Error reading ") + c.input
@@ -457,13 +559,14 @@ TEST_F(OutputCreationTest, NothingIsWrittenWhereTheUserWasNotAsked) {
 // The tool held for two seconds in the input's third read, right after the
 // first data line of ten (the first read is the check before the output is
 // touched): a generation under way. Where unnamed files are refused, the
-// first call made in the output's folder by descriptor, the unnamed
-// file's creation, fails as on a file system without them, so that the
-// replacement stands under its temporary name meanwhile.
+// second open made in the output's folder by descriptor (the first holds
+// the old file), the unnamed file's creation, fails as on a file system
+// without them, so that the replacement stands under its temporary name
+// meanwhile.
 std::vector<std::string> HeldGeneration(bool refuseUnnamedFiles) {
   std::string strace =
       "-qq -o /dev/null -e trace=read,openat -P \"$PWD/in.bin\" -e inject=read:delay_exit=2000000:when=3";
-  if (refuseUnnamedFiles) strace += " -P \"$PWD\" -e inject=openat:error=EOPNOTSUPP:when=1";
+  if (refuseUnnamedFiles) strace += " -P \"$PWD\" -e inject=openat:error=EOPNOTSUPP:when=2";
   return {"/bin/sh", "-c",
           "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec \"$0\" " + strace + " \"$@\"",
           TARQUIL_STRACE};

@@ -1,8 +1,8 @@
 // Where the output is created on Windows: a replacement only after a yes,
 // with the archive attribute alone; the output's folder held while the
-// question waits; a file swapped meanwhile or held open elsewhere left
-// alone; a folder held for deletion elsewhere; a disk that is full or
-// fills up.
+// question waits; a file swapped meanwhile, made hidden or system, or held
+// open elsewhere left alone; a folder held for deletion elsewhere; a disk
+// that is full, fills up, or cannot flush a replacement.
 
 #include <cstdlib>
 
@@ -81,6 +81,39 @@ TEST_F(WindowsRun, AFileSwappedDuringTheQuestionIsNotReplaced) {
   EXPECT_EQ(Read("out.c"), "someone else's");
   EXPECT_EQ(Read("kept.c"), "old");
   EXPECT_FALSE(HasTemporaryFile(Path("")));
+}
+
+// Before the start a hidden or system old output is not found (no
+// question); made so while the question waits, it is another file to the
+// yes, which holds the old file from the question on: 73, and it stays as
+// it is.
+TEST_F(WindowsRun, AnOldOutputMadeHiddenOrSystemAtTheQuestionIsKept) {
+  struct Case {
+    const char* what;
+    DWORD attributes;
+  };
+  const Case cases[] = {
+      {"hidden", FILE_ATTRIBUTE_HIDDEN},
+      {"system", FILE_ATTRIBUTE_SYSTEM},
+      {"hidden and system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("in.bin", kInput);
+    if (Exists("out.c")) SetAttributes("out.c", FILE_ATTRIBUTE_NORMAL);  // the last case's
+    Write("out.c", "old");
+    OpenScreen(25, 80);
+    ASSERT_TRUE(Start("tarquil in.bin out.c LOGO /C"));
+    ASSERT_TRUE(WaitForText("Overwrite(Y/n)"));
+    SetAttributes("out.c", c.attributes);
+    QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+    EXPECT_EQ(Finish(), 73);
+    ExpectReplacementRefused(*expected, "in.bin", "out.c");
+    ExpectScreen();
+    EXPECT_EQ(Read("out.c"), "old");
+    EXPECT_EQ(Attributes("out.c") & c.attributes, c.attributes);
+    EXPECT_FALSE(HasTemporaryFile(Path("")));
+  }
 }
 
 // Another program holds the old output open, sharing it for deletion: the
@@ -198,6 +231,26 @@ TEST_F(WindowsRunOnASmallDisk, AFullDiskKeepsTheOldOutputWhole) {
     }
     EXPECT_FALSE(HasTemporaryFile(folder));
   }
+}
+
+using WindowsRunOnAnUnflushableDisk = ConsoleRun;
+
+// The replacement written in full, but its flush fails (the disk below
+// cannot take it): it never takes the old file's name. 74 with the FAIL
+// line, the old output whole, nothing beside it.
+TEST_F(WindowsRunOnAnUnflushableDisk, AFlushThatFailsKeepsTheOldOutputWhole) {
+  const char* disk = std::getenv("TARQUIL_UNFLUSHABLE_DISK");
+  ASSERT_NE(disk, nullptr) << "run by its own CTest entry, which names the disk";
+  const std::string folder = std::string(disk) + "\\";
+  const std::string output = folder + "out.asm";
+  Write("big.bin", PatternBytes(65520));
+  WriteFile(output, "old");
+  OpenScreen(25, 80);
+  QueueKey(kLowerY.character, kLowerY.virtualKey, kLowerY.controlKeys);
+  EXPECT_EQ(Run("tarquil big.bin " + output + " LOGO /ASM"), 74);
+  EXPECT_TRUE(WaitForText("Error writing " + output));
+  EXPECT_EQ(ReadFile(output), "old");
+  EXPECT_FALSE(HasTemporaryFile(folder));
 }
 
 }  // namespace
