@@ -112,6 +112,23 @@ void ConsoleRun::QueueKey(char character, std::uint16_t virtualKey, std::uint32_
   ASSERT_EQ(written, 2u);
 }
 
+namespace {
+
+// Starts a process with start, a call that is true when it did. Under load
+// Wine now and then refuses a start with ERROR_INTERNAL_ERROR before the
+// program runs at all: such a start is tried again, twice at most. Any
+// other refusal, and whatever the program does once started, is the test's.
+template <typename Start>
+bool StartedAtLast(Start start) {
+  for (int attempt = 1;; ++attempt) {
+    if (start()) return true;
+    if (attempt == 3 || GetLastError() != ERROR_INTERNAL_ERROR) return false;
+    Sleep(200);
+  }
+}
+
+}  // namespace
+
 int ConsoleRun::Run(const std::string& commandLine, bool console, const std::string& program) {
   return Start(commandLine, console, program) ? Finish() : -1;
 }
@@ -120,9 +137,12 @@ bool ConsoleRun::Start(const std::string& commandLine, bool console, const std::
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  std::string line = commandLine;  // CreateProcessA may write into it
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, console ? 0 : DETACHED_PROCESS, nullptr,
-                      dir_.path().c_str(), &startup, &process)) {
+  const bool started = StartedAtLast([&] {
+    std::string line = commandLine;  // CreateProcessA may write into it
+    return CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, console ? 0 : DETACHED_PROCESS,
+                          nullptr, dir_.path().c_str(), &startup, &process) != 0;
+  });
+  if (!started) {
     ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
     return false;
   }
@@ -147,10 +167,14 @@ int ConsoleRun::RunWide(const std::wstring& commandLine, const std::wstring& pro
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  std::wstring line = commandLine;  // CreateProcessW may write into it
   const std::wstring path = program.empty() ? Widen(TarquilPath()) : program;
-  if (!CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, Widen(dir_.path()).c_str(),
-                      &startup, &process)) {
+  const std::wstring folder = Widen(dir_.path());
+  const bool started = StartedAtLast([&] {
+    std::wstring line = commandLine;  // CreateProcessW may write into it
+    return CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                          &process) != 0;
+  });
+  if (!started) {
     ADD_FAILURE() << "cannot start a program by CreateProcessW: error " << GetLastError();
     return -1;
   }
