@@ -8,8 +8,9 @@ packages_build="cmake g++ make"
 # check the objects; the win32-thread MinGW-w64 compilers, which the Windows
 # builds use, compile each header alone). Debian's python3-unicorn imports
 # distutils without depending on the package that has it, and
-# pkg_resources likewise.
-packages_test="gcc clang g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace lintian nasm python3-unicorn python3-distutils python3-pkg-resources"
+# pkg_resources likewise. e2fsprogs makes the ext4 images that the
+# replacement's tests mount (as root), which would otherwise be skipped.
+packages_test="e2fsprogs gcc clang g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 pkg-config libgtest-dev libgmock-dev googletest libvterm-dev xxd mandoc strace lintian nasm python3-unicorn python3-distutils python3-pkg-resources"
 # The Windows builds' tests under Wine of each bit width (their compilers
 # are among the test packages); the 32-bit Wine comes from the i386
 # architecture.
