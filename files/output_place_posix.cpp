@@ -18,18 +18,25 @@
 
 namespace {
 
-// The old file held as a path alone (no access to its bytes, no read
-// permission needed, nothing that waits), not followed if it is a link.
-// What it is then comes from the held file itself: whatever stood under
-// the name a moment before may have been swapped already.
-void HoldOldFile(OutputPlace& place) {
+// What stands under the output's name, looked at through a hold on the
+// entry itself: opened as a path alone (no access to its bytes, no read
+// permission needed, nothing that waits), a link not followed, so that
+// what it is comes from the held entry, whatever stands under the name a
+// moment later. An old file stays held, so that its inode number cannot
+// pass to another file while the question waits.
+void LookAtOutput(OutputPlace& place) {
   const int held = openat(static_cast<int>(place.folder), place.leaf, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) {
+    if (errno != ENOENT) place.standing = OutputStanding::kOther;
+    return;
+  }
   struct stat status;
-  if (held < 0 || fstat(held, &status) != 0 || !S_ISREG(status.st_mode)) {
-    if (held >= 0) close(held);
+  if (fstat(held, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(held);
     place.standing = OutputStanding::kOther;
     return;
   }
+  place.standing = OutputStanding::kFile;
   place.oldFile = held;
   place.identity = IdentityOf(status);
   place.permissions = status.st_mode & 0777;
@@ -56,14 +63,7 @@ void OpenOutputPlace(const char* name, OutputPlace& place) {
   // A path handle: enough to work inside the folder, and it needs no read
   // permission on it, only the search permission that any use of it needs.
   place.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (place.folder < 0) return;
-  struct stat status;
-  if (fstatat(static_cast<int>(place.folder), place.leaf, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) place.standing = OutputStanding::kOther;
-    return;
-  }
-  place.standing = S_ISREG(status.st_mode) ? OutputStanding::kFile : OutputStanding::kOther;
-  if (place.standing == OutputStanding::kFile) HoldOldFile(place);
+  if (place.folder >= 0) LookAtOutput(place);
 }
 
 void CloseOutputPlace(OutputPlace& place) {

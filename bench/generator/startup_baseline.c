@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
   /* The output's folder, held from here on, and what stands in it under
    * the output's name; then the same-file test of the output. */
   int folder = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  fstatat(folder, argv[2], &info, AT_SYMLINK_NOFOLLOW);
+  openat(folder, argv[2], O_PATH | O_NOFOLLOW | O_CLOEXEC);
   stat(argv[2], &info);
   /* The input opened without blocking, measured and its first chunk read
    * before the output is made. */
