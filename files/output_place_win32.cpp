@@ -1,8 +1,9 @@
 // The output's place on Win32 calls and the C runtime's low-level handles:
 // its folder held open, and an old file in it held from before the
 // question. Everything on the output goes through the W calls, in the
-// "\\?\" form wherever a path is too long for the A calls. Every handle is
-// binary, shared for reading and writing, and not inherited.
+// "\\?\" form wherever a path is too long to be taken as it stands
+// (MAX_PATH). Every handle is binary, shared for reading and writing, and
+// not inherited.
 
 #include "files/output_place_win32.h"
 

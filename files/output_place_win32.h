@@ -7,7 +7,8 @@
 
 // The output place's paths and checks that its replacement shares
 // (Windows only). Each path is for the W calls, in the "\\?\" form wherever
-// it is too long for the A calls, whatever the others' lengths.
+// it is too long to be taken as it stands (MAX_PATH), whatever the others'
+// lengths.
 
 bool OutputPath(const OutputPlace& place, LongPath& path);
 
